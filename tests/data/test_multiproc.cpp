@@ -1,0 +1,290 @@
+// Sharing and locking between real processes: each child is fork()ed before
+// the parent opens anything (byte-range locks belong to open handles, and a
+// forked handle would be shared) and runs the table layer on its own.
+#include "table_fixture.h"
+
+#include "platform/fs.h"
+#include "platform/marker.h"
+#include "support/child.h"
+#include "util/date.h"
+#include "util/errors.h"
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+using namespace velt;
+using namespace velt::data;
+using velt::test::Child;
+using velt::test::TableTest;
+using velt::test::touchFile;
+using velt::test::waitForFile;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A fresh SCARICO with its index, closed again.
+void makeScarico()
+{
+    const TableSpec* t = findTable("SCARICO");
+    DBGEN("SCARICO", t->fields);
+    DBOPEN(true, "SCARICO", {}, false, false);
+    ORDBUILD("SCARICO", t->indexes[0].keyText);
+    CLOSEALL();
+}
+
+void openScarico()
+{
+    DBOPEN(true, "SCARICO", {}, true, false);
+    ORDADD("SCARICO");
+}
+
+void appendSale(long receipt, const std::string& code, int qty)
+{
+    DBAPP();
+    FIELDPUT("SCARICO", double(receipt));
+    FIELDPUT("DATA", Date::fromYMD(2026, 1 + int(receipt % 12), 1 + int(receipt % 28)));
+    FIELDPUT("CODICE", code);
+    FIELDPUT("QUANTITA", qty);
+    DBCOMMIT();
+    DBUNLOCK();
+}
+
+// Index order check: dates never go down, equal dates by record number.
+bool indexInOrder()
+{
+    Date last;
+    uint32_t lastRec = 0;
+    DBGOTOP();
+    while (!DBEOF()) {
+        Date d = FIELDGET("DATA").date();
+        if (d < last || (d == last && RECNO() < lastRec))
+            return false;
+        last = d;
+        lastRec = RECNO();
+        DBSKIP(1);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(TableTest, TwoProcessesAppendingAtOnceGetDistinctRecords)
+{
+    makeScarico();
+    const int perChild = 300;
+    auto appender = [&](int id) {
+        return Child::run([=] {
+            if (!waitForFile("GO", 10000))
+                return 2;
+            openScarico();
+            for (int i = 0; i < perChild; ++i)
+                appendSale(id * 100000 + i, "P" + std::to_string(id), 1 + i % 5);
+            CLOSEALL();
+            return 0;
+        });
+    };
+    Child a = appender(1), b = appender(2);
+    touchFile("GO");
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+
+    openScarico();
+    EXPECT_EQ(LASTREC(), uint32_t(2 * perChild));
+    EXPECT_EQ(ORDKEYCOUNT(), uint64_t(2 * perChild));
+    std::set<long> receipts;
+    std::map<std::string, int> perCode;
+    ORDSETFOCUS("");
+    DBGOTOP();
+    while (!DBEOF()) {
+        receipts.insert(long(FIELDGET("SCARICO").number()));
+        ++perCode[text("CODICE")];
+        DBSKIP(1);
+    }
+    EXPECT_EQ(receipts.size(), size_t(2 * perChild));  // nothing overwritten
+    EXPECT_EQ(perCode["P1"], perChild);
+    EXPECT_EQ(perCode["P2"], perChild);
+    ORDSETFOCUS("SCARICO");
+    EXPECT_TRUE(indexInOrder());
+}
+
+TEST_F(TableTest, OpenWaitsWhileAnotherProcessHoldsTheTable)
+{
+    struct Case {
+        bool childShared;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {true, "Spegnere tutti i terminali...", "Attenzione"},        // we ask exclusive
+        {false, "E' in corso un'operazione di sistema...", ""},      // we ask shared
+    };
+    makeScarico();
+    for (const auto& c : cases) {
+        note->clear();
+        std::string opened = "OPEN" + std::to_string(c.childShared);
+        Child child = Child::run([&] {
+            DBOPEN(true, "SCARICO", {}, c.childShared, false);
+            touchFile(opened);
+            sleepMs(1500);
+            CLOSEALL();
+            return 0;
+        });
+        ASSERT_TRUE(waitForFile(opened, 10000));
+        note->showWait("Stampa in corso...");
+        auto t0 = Clock::now();
+        DBOPEN(true, "SCARICO", {}, !c.childShared, false);
+        double waited = secondsSince(t0);
+        EXPECT_GE(waited, 1.0) << c.text;
+        EXPECT_EQ(child.wait(), 0);
+        EXPECT_EQ(SELECT("SCARICO"), SELECT());
+        bool saw = false;
+        for (const auto& e : note->events)
+            saw = saw || (e.kind == NotifyEvent::ShowWait && e.text == c.text && e.title == c.title);
+        EXPECT_TRUE(saw) << c.text;
+        EXPECT_EQ(note->disabledNow, 0);  // the window came back
+        EXPECT_EQ(note->currentWait(), std::optional<std::string>("Stampa in corso..."));
+        note->closeWait();
+        CLOSEALL();
+    }
+}
+
+TEST_F(TableTest, RecordLockOfAnotherProcessWaitsThenSucceeds)
+{
+    makeScarico();
+    openScarico();
+    appendSale(1, "A", 1);
+    CLOSEALL();
+    Child child = Child::run([] {
+        openScarico();
+        DBGOTO(1);
+        DBLOCK(true);
+        touchFile("LOCKED");
+        sleepMs(4000);
+        DBUNLOCK();
+        CLOSEALL();
+        return 0;
+    });
+    ASSERT_TRUE(waitForFile("LOCKED", 10000));
+    openScarico();
+    DBGOTO(1);
+    auto t0 = Clock::now();
+    DBLOCK(true);
+    double waited = secondsSince(t0);
+    EXPECT_GE(waited, 3.0);
+    EXPECT_TRUE(note->sawWait("Il sistema è momentaneamente occupato..."));
+    EXPECT_FALSE(note->currentWait());  // the busy message is gone
+    FIELDPUT("QUANTITA", 7);
+    DBUNLOCK();
+    EXPECT_EQ(child.wait(), 0);
+    DBGOTO(1);
+    EXPECT_EQ(FIELDGET("QUANTITA").number(), 7);
+}
+
+TEST_F(TableTest, SystemLockSerialisesCheckAndCreate)
+{
+    velt::test::TempDataDir temp(false);
+    platform::setSharedInstallMarker(temp.path() + "/NOMARKER");
+    SCREATE();
+    const std::string tempPath = temp.path() + "/";
+    auto creator = [&](int id) {
+        return Child::run([=] {
+            setPrivateTempDir(tempPath);
+            if (!waitForFile("GO", 10000))
+                return 2;
+            SLOCK();
+            if (!platform::fs::exists("ETICHETT.DBF")) {
+                sleepMs(300);  // the window in which an unguarded check races
+                DBGEN("ETICHETT", findTable("ETICHETT")->fields);
+                touchFile("CREATED" + std::to_string(id));
+            }
+            SUNLOCK();
+            return 0;
+        });
+    };
+    Child a = creator(1), b = creator(2);
+    touchFile("GO");
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+    EXPECT_EQ(int(platform::fs::exists("CREATED1")) + int(platform::fs::exists("CREATED2")), 1);
+    platform::setSharedInstallMarker({});
+}
+
+// A process killed while appending: the table opens and reads right; the
+// index is at worst one key short (the record appended but not yet
+// committed) or is rebuilt.
+TEST_F(TableTest, KilledDuringAppendsLeavesAReadableTable)
+{
+    makeScarico();
+    for (int round = 0; round < 3; ++round) {
+        uint32_t before;
+        {
+            openScarico();
+            before = LASTREC();
+            CLOSEALL();
+        }
+        Child child = Child::run([] {
+            openScarico();
+            for (long i = 0;; ++i)
+                appendSale(i, "K" + std::to_string(i), 1 + int(i % 5));
+            return 0;
+        });
+        // Let it run until a few hundred records are in, then kill it.
+        for (int i = 0; i < 1000; ++i) {
+            sleepMs(5);
+            if (platform::fs::isRegularFile("SCARICO.DBF")) {
+                platform::File f = platform::File::open("SCARICO.DBF", Access::Read, Share::None);
+                if (f.size() > 600 * 100 + before * 100)
+                    break;
+            }
+        }
+        child.kill9();
+        EXPECT_EQ(child.wait(), 128 + 9);
+
+        openScarico();
+        uint32_t n = LASTREC();
+        EXPECT_GT(n, before + 300);
+        ORDSETFOCUS("");
+        uint32_t complete = 0, blank = 0;
+        for (uint32_t r = before + 1; r <= n; ++r) {  // what this round's child wrote
+            DBGOTO(r);
+            std::string code = text("CODICE");
+            int q = int(FIELDGET("QUANTITA").number());
+            if (code.empty() && q == 0)
+                ++blank;  // appended, not yet filled in
+            else if (code[0] == 'K' && q >= 1 && q <= 5)
+                ++complete;
+        }
+        EXPECT_EQ(complete + blank, n - before);
+        EXPECT_LE(blank, 1u);
+        ORDSETFOCUS("SCARICO");
+        uint64_t keys = 0;
+        bool rebuilt = false;
+        try {
+            keys = ORDKEYCOUNT();
+            EXPECT_TRUE(indexInOrder());
+        } catch (const VeltError& e) {
+            rebuilt = true;
+        }
+        EXPECT_TRUE(rebuilt || keys == n || keys + 1 == n) << keys << " keys for " << n << " records";
+        std::printf("round %d: %u records (%u blank), %llu index keys%s\n", round, n, blank,
+                    (unsigned long long)keys, rebuilt ? ", index damaged: rebuilt" : "");
+        CLOSEALL();
+        // What maintenance does after a crash: rebuild, then everything agrees.
+        DBOPEN(true, "SCARICO", {}, false, false);
+        ORDBUILD("SCARICO", "FIELD -> data");
+        EXPECT_EQ(ORDKEYCOUNT(), uint64_t(n));
+        // And the table takes new records: no lock of the dead process is left.
+        DBCLOSE();
+        openScarico();
+        appendSale(999999, "AFTER", 1);
+        EXPECT_EQ(LASTREC(), n + 1);
+        CLOSEALL();
+    }
+}
