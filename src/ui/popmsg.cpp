@@ -94,6 +94,8 @@ void POPMSG(const std::string& text) { waitBoxCall(PopMsgArgs{.text = text}); }
 
 void POPMSG() { closeWaitBox(); }
 
+void NOTYETAVAILABLE() { POPMSG("Funzione non ancora disponibile.", 1); }
+
 std::optional<std::string> CURMSG()
 {
     if (!box()) return std::nullopt;

@@ -42,6 +42,10 @@ Value POPMSG(const std::string& text, int kind, const std::string& title = {}); 
 void POPMSG(const std::string& text);                                           // wait box
 void POPMSG();                                                                   // close the wait box
 
+// What a button or command whose function is not part of the program yet
+// does: "Funzione non ancora disponibile." (kind 1).
+void NOTYETAVAILABLE();
+
 // The text of the open wait box, or nothing when none is open.
 std::optional<std::string> CURMSG();
 

@@ -2,7 +2,9 @@
 #include "shell/app/commands.h"
 
 #include "data/backup.h"
+#include "articles/articles.h"
 #include "data/manutenz.h"
+#include "movements/movements.h"
 #include "reference/reference.h"
 #include "shell/app/infos.h"
 #include "ui/errorsys.h"
@@ -27,6 +29,10 @@ std::map<std::string, Command> programCommands()
     c["RIPRISTINO"] = [] { data::RICARICA(); };
     c["PARAMETRI"] = PARAMETRI;
     c["FORNITORI"] = FORNITORI;
+    c["ARTICOLI"] = articles::ARTICOLI;
+    c["CARICO"] = movements::CARICO;
+    c["SCARICO"] = movements::SCARICO;
+    c["CANCELLA"] = movements::CANCELLA;
     for (int level = 1; level <= 6; ++level) c["TIPI" + std::to_string(level)] = [level] { TIPI(level); };
     c["INFOS"] = [] { INFOS(kProgramTitle, kProgramVersion); };
     return c;
@@ -39,8 +45,6 @@ std::map<std::string, Command>& commands()
     static std::map<std::string, Command> table = programCommands();
     return table;
 }
-
-void NOTYETAVAILABLE() { POPMSG("Funzione non ancora disponibile.", 1); }
 
 void RUNCOMMAND(const std::string& name)
 {

@@ -22,7 +22,4 @@ std::map<std::string, Command>& commands();
 // program error (it goes to the error handler's report).
 void RUNCOMMAND(const std::string& name);
 
-// What a command not built yet does.
-void NOTYETAVAILABLE();
-
 } // namespace velt::shell
