@@ -1,0 +1,57 @@
+#pragma once
+// The sales counter's dialog and the routines behind its keys and buttons.
+// SCARICO (movements.h) builds a Counter over its dialog and the current-sale
+// table MOVITMP; every routine here works with MOVITMP selected and gives
+// the focus back to the code field, the only control that keeps it.
+#include "util/value.h"
+
+#include <optional>
+#include <string>
+
+namespace velt {
+class TDIALOG;
+class TGET;
+class TWBROWSE;
+} // namespace velt
+
+namespace velt::movements {
+
+struct Counter {
+    TDIALOG& dlg;
+    TGET* code = nullptr;      // 101, "codneg"
+    TWBROWSE* list = nullptr;  // 102
+    Value codeVar = std::string(13, ' ');
+    Value total = 0.0;         // the grand total shown in 103
+};
+
+// Accepts the code typed in the code field: the first article whose shop
+// code begins with it joins the current sale as a new row.
+void ACCETTA(Counter& c);
+// The function keys of the code field; true when the key is one of them.
+bool TASTI(Counter& c, int key);
+void ELIMINA(Counter& c);
+void ANNULLA(Counter& c);
+void SCARICA(Counter& c);
+void RICERCA1(Counter& c);
+void QUANTITA(Counter& c);
+void SCONTO(Counter& c);
+void TOTALE(Counter& c);
+// After a change of the current sale: the list read again, the grand total
+// recomputed, the controls redisplayed, the buttons enabled or not, and the
+// focus in the code field.
+void counterChanged(Counter& c);
+// The focus back to the code field, caret at its start.
+void backToCode(Counter& c);
+
+// One of the row dialogs QUANTITA, SCONTO, TOTALE: the value confirmed, or
+// nothing when cancelled.
+struct RowDialog {
+    const char* templateName;  // "QUANTITA", "SCONTO", "TOTALE"
+    const char* varname;       // "quant", "scont", "tota"
+    const char* picture;       // "99", "@E 99,999.99"
+    bool minus;                // the minus key is accepted
+    bool notZero;              // zero is refused on confirmation
+};
+std::optional<double> askRowValue(const RowDialog& spec, double initial);
+
+} // namespace velt::movements

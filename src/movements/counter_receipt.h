@@ -1,0 +1,35 @@
+#pragma once
+// What confirming the current sale writes to the shared tables: the stock of
+// every article sold lowered under its record lock, then the rows appended to
+// SCARICO as one receipt under a new number, read under the lock of the whole
+// sales table, which is held until the receipt's first record is in.
+//
+// Both work on tables opened on a slot of their own and select the caller's
+// slot again, also when abandoned.
+#include "movements/counter_sale.h"
+
+#include <vector>
+
+namespace velt::movements {
+
+// Stock on hand never goes below this: the field holds no lower number. A
+// sale that would take it further is still made and the stock stops here.
+inline constexpr double kLowestStock = -99;
+
+// Lowers GIACENZA of the article of every row (exact CODNEG) by its
+// quantity; a row whose code matches no article changes nothing.
+void lowerStock(const std::vector<SaleRow>& rows);
+
+// The next receipt number of the SCARICO table open in the current slot
+// (index SCARICO active, the table lock held): one more than the larger of
+// the number of the newest record in date order and that of the last live
+// record in record order; 1 when no live record is left. A deposit settled
+// today takes today's date with its old number, so the newest record in
+// date order alone could give a number already used.
+double nextReceiptNumber();
+
+// Appends the rows as one receipt dated today, with CONTANTI = cash and the
+// ACCONTO of the first row on every record. Returns the receipt number.
+double writeReceipt(const std::vector<SaleRow>& rows, bool cash);
+
+} // namespace velt::movements

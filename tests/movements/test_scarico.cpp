@@ -1,0 +1,339 @@
+// The sales counter driven end to end through the scripted dialogs: codes
+// scanned into the code field, the row dialogs, deleting and abandoning rows,
+// the exit question, and the receipt written on confirmation.
+#include "test_counter_shop.h"
+
+#include "movements/counter_sale.h"
+#include "movements/movements.h"
+#include "platform/tones.h"
+
+using namespace velt;
+using velt::platform::MsgButton;
+using velt::platform::ToneCall;
+using velt::test::UiScript;
+namespace t = velt::test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::vector<ToneCall> kFound{{440, 55}, {880, 55}};
+const std::vector<ToneCall> kNotFound{{440, 55}, {440, 55}, {440, 55}};
+
+std::vector<ToneCall> repeated(const std::vector<ToneCall>& t, int n)
+{
+    std::vector<ToneCall> out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), t.begin(), t.end());
+    return out;
+}
+
+std::string text(const t::Record& r, const char* f) { return std::string(ALLTRIM(r.at(f).text())); }
+double num(const t::Record& r, const char* f) { return r.at(f).number(); }
+
+bool saleFilesExist(const std::string& dir)
+{
+    return platform::fs::exists(dir + "MOVITMP.DBF") || platform::fs::exists(dir + "MOVITMP.NTX");
+}
+
+using CounterTest = t::CounterShop;
+
+} // namespace
+
+TEST_F(CounterTest, ThreeScansThenQuantityThreeOnOneRow)
+{
+    UiScript ui;
+    Rows rows;
+    std::string total, current;
+    bool filesWhileOpen = false;
+    auto& main = ui.next();
+    for (int i = 0; i < 3; ++i) t::scan(main, t::kQuaderno);
+    main.key("F7").key("F5");
+    ui.next().snapshot().typeHere("3").key("Enter");
+    main.then([&](TDIALOG& d) {
+            rows = t::saleList(d);
+            total = t::shownTotal(d);
+            current = t::currentCode(d);
+            filesWhileOpen = saleFilesExist(tempDir);
+        })
+        .snapshot()
+        .key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+
+    // Quantity 3 on the middle row: 3 × 12.34 = 37.02, rounded up to 37.10.
+    const Rows expected{{t::kQuaderno, "QUADERNO A4", "1", "", "12,34", "12,34"},
+                        {t::kQuaderno, "QUADERNO A4", "3", "", "12,34", "37,10"},
+                        {t::kQuaderno, "QUADERNO A4", "1", "", "12,34", "12,34"}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(total, "61,78");
+    EXPECT_EQ(current, t::kQuaderno);
+    ASSERT_EQ(ui.snapshots().size(), 2u);
+    EXPECT_EQ(ui.snapshots()[0].title, "Quantità");
+    EXPECT_EQ(ui.snapshots()[0].at(101).varname, "quant");
+    EXPECT_EQ(ALLTRIM(ui.snapshots()[0].at(101).text), "1");
+    EXPECT_EQ(ui.snapshots()[1].title, "Scarico");
+    EXPECT_EQ(ui.snapshots()[1].focusId, 101);  // the code field keeps the focus
+    // Three found codes, then the exit question's own beep.
+    std::vector<ToneCall> tones = repeated(kFound, 3);
+    tones.push_back({880, 55});
+    EXPECT_EQ(ui.services().tones().calls(), tones);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Confermi l'uscita?");
+    EXPECT_EQ(ui.messages()[0].kind, 2);
+    // The current sale lived in the private directory and went with the counter.
+    EXPECT_TRUE(filesWhileOpen);
+    EXPECT_FALSE(saleFilesExist(tempDir));
+    EXPECT_TRUE(t::readTable("SCARICO").empty());
+    EXPECT_EQ(num(t::articleByCode(t::kQuaderno), "GIACENZA"), 5);
+    EXPECT_FALSE(data::USED());
+}
+
+TEST_F(CounterTest, APrefixTakesTheFirstCodeBeginningWithItAndAnUnknownCodeAddsNothing)
+{
+    UiScript ui;
+    Rows afterPrefix, afterUnknown;
+    std::string codeAfterUnknown = "x";
+    size_t tonesAfterEmpty = 0;
+    auto& main = ui.next();
+    t::scan(main, "12").then([&](TDIALOG& d) { afterPrefix = t::saleList(d); });
+    t::scan(main, "999").then([&](TDIALOG& d) {
+        afterUnknown = t::saleList(d);
+        codeAfterUnknown = std::string(ALLTRIM(t::UiScript::shoot(d).at(101).text));
+    });
+    // An empty field and Enter: nothing at all.
+    main.key("Enter").then([&](TDIALOG&) { tonesAfterEmpty = ui.services().tones().calls().size(); });
+    // Leaving the field another way accepts nothing: the code stays typed.
+    main.typeHere(t::kGomma).key("Tab").then([&](TDIALOG& d) { afterUnknown.push_back({t::currentCode(d)}); });
+    main.click(201);
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+
+    const Rows one{{t::kPenna, "PENNA BLU", "1", "", "9,99", "9,99"}};
+    EXPECT_EQ(afterPrefix, one);
+    Rows unknown = one;
+    unknown.push_back({t::kPenna});
+    EXPECT_EQ(afterUnknown, unknown);
+    EXPECT_EQ(codeAfterUnknown, "");
+    std::vector<ToneCall> tones = kFound;
+    tones.insert(tones.end(), kNotFound.begin(), kNotFound.end());
+    EXPECT_EQ(tonesAfterEmpty, tones.size());
+    tones.push_back({880, 55});  // "Confermi l'uscita?"
+    EXPECT_EQ(ui.services().tones().calls(), tones);
+}
+
+TEST(CounterRowTotal, RoundsTheDiscountedAmountUpToTenCents)
+{
+    struct Case {
+        double q, prezzo, sconto, totale;
+    } cases[] = {
+        {1, 12.34, 0, 12.40}, {1, 10.00, 15, 8.50}, {1, 9.99, 10, 9.00}, {1, 9.99, 50, 5.00},
+        {1, 12.30, 0, 12.30}, {3, 2.50, 0, 7.50},   {1, 12.01, 0, 12.10}, {99, 999.99, 0, 98999.10},
+        {-2, 1.25, 0, -2.50}, {0, 5.00, 0, 0},      {1, 0.99, 99, 0.10},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(movements::rowTotal(c.q, c.prezzo, c.sconto), c.totale)
+            << c.q << " x " << c.prezzo << " -" << c.sconto << "%";
+}
+
+TEST_F(CounterTest, QuantityAndDiscountRoundTheRowTotalAndZeroIsRefused)
+{
+    UiScript ui;
+    std::vector<std::string> seen;
+    bool stillOpen = false;
+    auto& main = ui.next();
+    t::scan(main, t::kQuaderno).then([&](TDIALOG& d) { seen.push_back(t::saleList(d).at(0).at(5)); });
+    main.key("F5");
+    // Zero is refused and the dialog stays; 1 is taken.
+    ui.next().typeHere("0").key("Enter").then([&](TDIALOG& d) { stillOpen = !d.ended(); }).typeHere("1").key("Enter");
+    main.then([&](TDIALOG& d) { seen.push_back(t::saleList(d).at(0).at(5)); });
+    t::scan(main, t::kPenna).key("F6");
+    ui.next().snapshot().typeHere("50").key("Enter");
+    main.then([&](TDIALOG& d) {
+        seen.push_back(t::saleList(d).at(1).at(3) + " " + t::saleList(d).at(1).at(5));
+        seen.push_back(t::shownTotal(d));
+    });
+    // The discount dialog cancelled: nothing changes.
+    main.key("F6");
+    ui.next().typeHere("20").key("Esc");
+    main.then([&](TDIALOG& d) { seen.push_back(t::saleList(d).at(1).at(5)); });
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);  // "Campo non valido."
+    ui.boxes().answer(MsgButton::Ok);  // "Confermi l'uscita?"
+    movements::SCARICO();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"12,34", "12,40", "50 5,00", "17,40", "5,00"}));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_GE(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Campo non valido.");
+    ASSERT_EQ(ui.snapshots().size(), 1u);
+    EXPECT_EQ(ui.snapshots()[0].title, "Sconto");
+    EXPECT_EQ(ui.snapshots()[0].at(101).varname, "scont");
+}
+
+TEST_F(CounterTest, AHandTypedTotalStaysUntilQuantityOrDiscountChangeAndMayBeNegative)
+{
+    UiScript ui;
+    std::vector<std::string> seen;
+    auto& main = ui.next();
+    t::scan(main, t::kQuaderno).key("F12");
+    ui.next().snapshot().typeHere("20").key("Enter");
+    t::scan(main, t::kGomma).key("F12");
+    ui.next().typeHere("-5").key("Enter");
+    main.then([&](TDIALOG& d) {
+        auto rows = t::saleList(d);
+        seen.push_back(rows.at(0).at(5) + " " + rows.at(1).at(5) + " " + t::shownTotal(d));
+    });
+    // Back on the first row: a discount recomputes it by the formula.
+    main.key("F7").key("F6");
+    ui.next().typeHere("10").key("Enter");
+    main.then([&](TDIALOG& d) {
+        auto rows = t::saleList(d);
+        seen.push_back(rows.at(0).at(5) + " " + rows.at(1).at(5) + " " + t::shownTotal(d));
+    });
+    // And a quantity on the second row does the same (its minus refused).
+    main.key("F8").key("F5");
+    ui.next().typeHere("-2").key("Enter");
+    main.then([&](TDIALOG& d) {
+        auto rows = t::saleList(d);
+        seen.push_back(rows.at(0).at(5) + " " + rows.at(1).at(5) + " " + t::shownTotal(d));
+    });
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"20,00 -5,00 15,00", "11,20 -5,00 6,20", "11,20 3,00 14,20"}));
+    ASSERT_EQ(ui.snapshots().size(), 1u);
+    EXPECT_EQ(ui.snapshots()[0].title, "Totale");
+    EXPECT_EQ(ALLTRIM(ui.snapshots()[0].at(101).text), "12,34");
+}
+
+TEST_F(CounterTest, ConfirmingWritesNumberedReceiptsAndLowersTheStock)
+{
+    UiScript ui;
+    Rows afterCancel, afterConfirm;
+    std::string totalAfterConfirm;
+    bool deleteEnabled = true;
+    auto& main = ui.next();
+    t::scan(main, t::kQuaderno);
+    t::scan(main, t::kPenna);
+    main.click(203).then([&](TDIALOG& d) { afterCancel = t::saleList(d); });
+    main.click(203).then([&](TDIALOG& d) {
+        afterConfirm = t::saleList(d);
+        totalAfterConfirm = t::shownTotal(d);
+        deleteEnabled = t::UiScript::shoot(d).at(202).enabled;
+    });
+    t::scan(main, t::kLow).key("F5");
+    ui.next().typeHere("3").key("Enter");
+    main.click(203);
+    main.key("Esc");  // an empty sale closes without a question
+    ui.boxes().answer(MsgButton::Cancel);
+    ui.boxes().answer(MsgButton::Yes);
+    ui.boxes().answer(MsgButton::No);
+    movements::SCARICO();
+
+    EXPECT_EQ(afterCancel.size(), 2u);  // Cancel kept the sale
+    EXPECT_TRUE(afterConfirm.empty());
+    EXPECT_EQ(totalAfterConfirm, "0,00");
+    EXPECT_FALSE(deleteEnabled);
+    ASSERT_EQ(ui.messages().size(), 3u);
+    for (const auto& m : ui.messages()) {
+        EXPECT_EQ(m.text, "Pagamento in contanti?");
+        EXPECT_EQ(m.kind, 3);
+    }
+
+    auto sales = t::readTable("SCARICO");
+    ASSERT_EQ(sales.size(), 3u);
+    EXPECT_EQ(num(sales[0], "SCARICO"), 1);
+    EXPECT_EQ(text(sales[0], "CODICE"), t::kQuaderno);
+    EXPECT_EQ(text(sales[0], "DESCRIZIO"), "QUADERNO A4");
+    EXPECT_EQ(num(sales[0], "QUANTITA"), 1);
+    EXPECT_EQ(num(sales[0], "PREZZO"), 12.34);
+    EXPECT_EQ(num(sales[0], "TOTALE"), 12.34);
+    EXPECT_EQ(sales[0].at("DATA").date(), t::counterToday());
+    EXPECT_TRUE(sales[0].at("CONTANTI").logical());
+    EXPECT_EQ(text(sales[0], "ACCONTO"), "");
+    EXPECT_EQ(num(sales[1], "SCARICO"), 1);
+    EXPECT_EQ(text(sales[1], "CODICE"), t::kPenna);
+    EXPECT_TRUE(sales[1].at("CONTANTI").logical());
+    // The second receipt, paid by card: 3 × 2.00.
+    EXPECT_EQ(num(sales[2], "SCARICO"), 2);
+    EXPECT_EQ(num(sales[2], "QUANTITA"), 3);
+    EXPECT_EQ(num(sales[2], "TOTALE"), 6.00);
+    EXPECT_FALSE(sales[2].at("CONTANTI").logical());
+
+    EXPECT_EQ(num(t::articleByCode(t::kQuaderno), "GIACENZA"), 4);
+    // Stock 0 goes below zero; −98 less 3 stops at −99, the field's lowest.
+    EXPECT_EQ(num(t::articleByCode(t::kPenna), "GIACENZA"), -1);
+    EXPECT_EQ(num(t::articleByCode(t::kLow), "GIACENZA"), -99);
+    EXPECT_EQ(num(t::articleByCode(t::kGomma), "GIACENZA"), 10);
+}
+
+TEST_F(CounterTest, DeletingAndAbandoningRowsAskFirstAndTouchNoStock)
+{
+    UiScript ui;
+    std::vector<std::string> seen;
+    bool enabledWhenEmpty = true;
+    auto& main = ui.next();
+    t::scan(main, t::kQuaderno);
+    t::scan(main, t::kPenna);
+    t::scan(main, t::kGomma);
+    auto codes = [&](TDIALOG& d) {
+        std::string s;
+        for (const auto& r : t::saleList(d)) s += r.at(0).substr(0, 2) + r.at(0).substr(12) + " ";
+        seen.push_back(s + "> " + t::currentCode(d).substr(0, 2) + " " + t::shownTotal(d));
+    };
+    // The middle row deleted: the one after it becomes current.
+    main.click(209).click(202).then(codes);
+    // Cancel at the question deletes nothing.
+    main.click(202).then(codes);
+    // The last row deleted: the new last one becomes current.
+    main.click(202).then(codes);
+    t::scan(main, t::kMatita);
+    main.click(204).then(codes).click(204).then(codes).then([&](TDIALOG& d) {
+        auto s = t::UiScript::shoot(d);
+        enabledWhenEmpty = s.at(202).enabled || s.at(203).enabled || s.at(204).enabled || s.at(207).enabled ||
+                           s.at(208).enabled;
+    });
+    main.click(201);
+    ui.boxes().answer(MsgButton::Ok);
+    ui.boxes().answer(MsgButton::Cancel);
+    ui.boxes().answer(MsgButton::Ok);
+    ui.boxes().answer(MsgButton::Cancel);
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"128 807 > 80 13,84", "128 807 > 80 13,84", "128 > 12 12,34",
+                                              "128 115 > 11 13,14", "> "+ std::string() + " 0,00"}));
+    EXPECT_FALSE(enabledWhenEmpty);
+    std::vector<std::string> asked;
+    for (const auto& m : ui.messages()) asked.push_back(m.text);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Confermi la cancellazione?", "Confermi la cancellazione?",
+                                               "Confermi la cancellazione?", "Confermi l'annullamento?",
+                                               "Confermi l'annullamento?"}));
+    EXPECT_TRUE(t::readTable("SCARICO").empty());
+    EXPECT_EQ(num(t::articleByCode(t::kPenna), "GIACENZA"), 0);
+}
+
+TEST_F(CounterTest, TheExitQuestionComesOnlyWithRowsAndCancelKeepsTheCounter)
+{
+    UiScript ui;
+    bool open = false;
+    int focus = 0;
+    auto& main = ui.next();
+    t::scan(main, t::kGomma);
+    main.click(201).then([&](TDIALOG& d) {
+        open = !d.ended();
+        focus = t::UiScript::shoot(d).focusId;
+    });
+    // Clicking the list gives the focus straight back to the code field.
+    main.click(102).then([&](TDIALOG& d) { focus = focus * 1000 + t::UiScript::shoot(d).focusId; });
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Cancel);
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(focus, 101101);
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[1].text, "Confermi l'uscita?");
+    EXPECT_TRUE(t::readTable("SCARICO").empty());
+}
