@@ -52,6 +52,6 @@ struct RowDialog {
     bool minus;                // the minus key is accepted
     bool notZero;              // zero is refused on confirmation
 };
-std::optional<double> askRowValue(const RowDialog& spec, double initial);
+std::optional<double> askRowValue(const RowDialog& form, double initial);
 
 } // namespace velt::movements

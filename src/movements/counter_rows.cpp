@@ -31,15 +31,15 @@ void writeRow(F fill)
 
 } // namespace
 
-std::optional<double> askRowValue(const RowDialog& spec, double initial)
+std::optional<double> askRowValue(const RowDialog& form, double initial)
 {
     Value v = initial;
-    TDIALOG dlg({.resName = spec.templateName});
-    TGetArgs args{.picture = spec.picture, .varname = spec.varname};
+    TDIALOG dlg({.resName = form.templateName});
+    TGetArgs args{.picture = form.picture, .varname = form.varname};
     // A number field refuses the minus sign while it has the focus, unless
     // its got-focus callback allows it again.
-    if (spec.minus) args.gotFocus = [](TWINDOW&, TWINDOW*) { TGET::LMINUS = true; };
-    if (spec.notZero) args.valid = [](TCONTROL& c) { return c.VARGET().number() != 0; };
+    if (form.minus) args.gotFocus = [](TWINDOW&, TWINDOW*) { TGET::LMINUS = true; };
+    if (form.notZero) args.valid = [](TCONTROL& c) { return c.VARGET().number() != 0; };
     TGET::REDEFINE(101, bindVar(v), dlg, args);
     TBUTTON::REDEFINE(201, [&](TBUTTON&) { dlg.CARGO = 1; dlg.END(1); }, dlg);
     TBUTTON::REDEFINE(202, [&](TBUTTON&) { dlg.CARGO = 2; dlg.END(2); }, dlg, {}, {}, {}, std::nullopt, true);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -167,4 +168,71 @@ TEST_F(ReceiptNumbers, TwoTillsConfirmingAtOnceTakeDifferentNumbersAndBothLowerT
     EXPECT_EQ(t::articleByCode(t::kQuaderno).at("GIACENZA").number(), 0);
     EXPECT_EQ(t::articleByCode(t::kPenna).at("GIACENZA").number(), -5);
     EXPECT_EQ(t::articleByCode(t::kMatita).at("GIACENZA").number(), -2);
+}
+
+// Another till holds a lock while this one confirms: the confirmation waits
+// for it and then works on what the other till wrote.
+namespace {
+
+t::Child holdWhileConfirming(const std::string& signal, const std::function<void()>& lock,
+                             const std::function<void()>& writeAndRelease)
+{
+    return t::Child::run([=] {
+        lock();
+        t::touchFile(signal);
+        usleep(800 * 1000);  // the counter below is waiting by now
+        writeAndRelease();
+        data::CLOSEALL();
+        return 0;
+    });
+}
+
+} // namespace
+
+TEST_F(ReceiptNumbers, TheNumberIsReadOnlyOnceTheOtherTillHasAppendedItsReceipt)
+{
+    auto other = holdWhileConfirming(
+        dir.file("locked"),
+        [] {
+            data::DBSELECTAREA(0);
+            data::DBOPEN(false, "SCARICO", "SCARICO", true);
+            data::ORDADD("SCARICO");
+            data::DBLOCK(false);
+        },
+        [] {
+            data::DBAPP();
+            data::FIELDPUT("SCARICO", Value(1));
+            data::FIELDPUT("DATA", Value(t::counterToday()));
+            data::FIELDPUT("CODICE", Value(std::string(t::kPenna)));
+            data::DBCOMMIT();
+            data::DBUNLOCK();
+        });
+    ASSERT_TRUE(t::waitForFile(dir.file("locked"), 10000));
+    EXPECT_EQ(sellOne(t::kGomma), 2);
+    EXPECT_EQ(other.wait(), 0);
+    auto sales = t::readTable("SCARICO");
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_EQ(sales[0].at("SCARICO").number(), 1);
+}
+
+TEST_F(ReceiptNumbers, TheStockIsLoweredFromWhatTheOtherTillLeft)
+{
+    auto other = holdWhileConfirming(
+        dir.file("locked"),
+        [] {
+            data::DBSELECTAREA(0);
+            data::DBOPEN(false, "ARTICOLI", "ARTICOLI", true);
+            data::ORDADD("CODNEG");
+            ASSERT_TRUE(data::DBSEEKEXACT(Value(std::string(t::kGomma))));
+            data::DBLOCK(true);
+        },
+        [] {
+            data::FIELDPUT("GIACENZA", Value(7));
+            data::DBCOMMIT();
+            data::DBUNLOCK();
+        });
+    ASSERT_TRUE(t::waitForFile(dir.file("locked"), 10000));
+    EXPECT_EQ(sellOne(t::kGomma), 1);
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(t::articleByCode(t::kGomma).at("GIACENZA").number(), 6);
 }
