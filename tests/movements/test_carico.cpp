@@ -10,6 +10,9 @@
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 
+#include <QDialog>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -354,4 +357,20 @@ TEST_F(Carico, TheStockIsCheckedAgainUnderTheRecordLock)
         }
         EXPECT_FALSE(data::USED());
     }
+}
+
+// A picture of the form for a person to look at, run by hand:
+// VELT_SHOTS=<dir> movements_test_carico --gtest_also_run_disabled_tests
+// --gtest_filter=Carico.DISABLED_Picture (writes carico.png).
+TEST_F(Carico, DISABLED_Picture)
+{
+    const char* out = std::getenv("VELT_SHOTS");
+    ASSERT_NE(out, nullptr);
+    UiScript ui;
+    ui.next()
+        .type(101, kQuaderno)
+        .type(105, "24")
+        .then([&](TDIALOG& d) { EXPECT_TRUE(d.qdialog()->grab().save(QString::fromStdString(std::string(out) + "/carico.png"))); })
+        .click(202);
+    movements::CARICO();
 }
