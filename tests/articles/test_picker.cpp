@@ -9,6 +9,7 @@
 #include "ui/wbrowse.h"
 
 #include <QDialog>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,4 +212,40 @@ TEST_F(Picker, ASearchInThePickerLeavesTheCallersArticleTableAsItWas)
     EXPECT_FALSE(data::HASVIEW());
     EXPECT_EQ(rtrim(data::FIELDGET("CODNEG").text()), "300");
     EXPECT_EQ(data::ORDKEYCOUNT(), 3u);
+}
+
+// Pictures of the picker, the search dialog and the detail view for a
+// person to look at: VELT_SHOTS=<dir> ... --gtest_also_run_disabled_tests
+// --gtest_filter=Picker.DISABLED_Pictures (writes picker.png, ricerca.png
+// and mostra.png).
+TEST_F(Picker, DISABLED_Pictures)
+{
+    const char* out = std::getenv("VELT_SHOTS");
+    ASSERT_NE(out, nullptr);
+    const char* nouns[] = {"QUADERNO", "PENNA", "MATITA", "GOMMA", "ZAINO", "TAZZA", "CANDELA", "AGENDA"};
+    const char* adjs[] = {"ROSSO", "BLU", "A RIGHE", "GRANDE", "PICCOLO", "ECOLOGICO"};
+    const char* brands[] = {"Fila", "Bic", "Pigna", "Staedtler", "Bormioli"};
+    std::vector<Article> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back({.codneg = std::to_string(8001000 + i * 37), .descrizio = std::string(nouns[i % 8]) + " " +
+                                                                           adjs[i % 6] + " " + std::to_string(i),
+                        .marca = brands[i % 5], .giacenza = (i * 7) % 130 - 5});
+    velt::test::addArticles(many);
+    velt::test::addNames("TIPI1", {"CARTA", "SCRITTURA"});
+    auto shoot = [out](TDIALOG& d, const std::string& name) {
+        QTest::qWait(200);
+        EXPECT_TRUE(d.qdialog()->grab().save(QString::fromStdString(std::string(out) + "/" + name)));
+    };
+    UiScript ui;
+    ui.next()
+        .key("Down Down Down")
+        .then([&](TDIALOG& d) { shoot(d, "picker.png"); })
+        .click(204)
+        .click(203)
+        .click(202);
+    ui.next().type(103, "rosso").type(104, "fila").type(112, "01/01/24").then([&](TDIALOG& d) {
+        shoot(d, "ricerca.png");
+    }).click(202);
+    ui.next().then([&](TDIALOG& d) { shoot(d, "mostra.png"); }).click(201);
+    pick();
 }

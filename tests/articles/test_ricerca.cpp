@@ -253,3 +253,29 @@ TEST_F(Ricerca, ACodeThatCannotBeAnEan13IsRefusedAndTheDialogStaysOpen)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(current(), "55");
 }
+
+TEST_F(Ricerca, AViewThatCannotBeBuiltIsReportedAndLeavesTheWholeListWhereItWas)
+{
+    data::DBSKIP(2);
+    ASSERT_EQ(current(), kQuaderno);
+    // The view's file cannot be written where the private directory should be.
+    data::setPrivateTempDir(dir.file("missing/nested") + "/");
+    note->clear();
+    UiScript ui;
+    ui.next().type(103, "ros").click(201);
+    articles::RICERCA();
+    data::setPrivateTempDir({});
+    int errors = 0;
+    for (const auto& e : note->events) errors += e.kind == data::NotifyEvent::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(data::HASVIEW());
+    EXPECT_EQ(data::ORDNAME(), "DESCRIZ");
+    EXPECT_EQ(data::ORDLIST().size(), 3u);
+    EXPECT_EQ(current(), kQuaderno);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"55", "1234", kQuaderno, "77", kRosa}));
+    // The list keeps working: a later search goes through.
+    UiScript again;
+    again.next().type(103, "ros").click(201);
+    articles::RICERCA();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"77", kRosa}));
+}
