@@ -1,9 +1,138 @@
-// Placeholder until the form is built: reports itself as missing.
+// ARTICOLI: the catalogue window. The table ARTICOLI is open shared with its
+// indexes DESCRIZ, CODNEG and CODFOR for as long as the window is shown; the
+// browse follows DESCRIZ, or the filtered view a search has put in its place.
 #include "articles/articles.h"
-#include "util/errors.h"
+#include "data/tables.h"
+#include "shell/config/saveto.h"
+#include "ui/button.h"
+#include "ui/dialog.h"
+#include "ui/popmsg.h"
+#include "ui/wbrowse.h"
+#include "util/numfmt.h"
+
+#include <string>
 
 namespace velt::articles {
 
-void ARTICOLI() { throw reportError("ARTICOLI: not built yet"); }
+namespace {
+
+constexpr const char* kAlias = "ARTICOLI";
+
+// Runs `work` with the list's table selected, then selects again the slot
+// that was current.
+template <class F>
+auto inList(F&& work)
+{
+    struct Back {
+        int slot;
+        ~Back() { data::DBSELECTAREA(slot); }
+    } back{data::SELECT()};
+    data::DBSELECTAREA(kAlias);
+    return work();
+}
+
+// The list has a current article (the view is not empty, the cursor not at
+// its end).
+bool hasArticle()
+{
+    return inList([] { return !data::DBEOF(); });
+}
+
+// "Articoli - <articles in the view> di <all live articles>".
+std::string listTitle()
+{
+    return inList([] {
+        return "Articoli - " + std::to_string(data::ORDKEYCOUNT()) + " di " + std::to_string(data::TOTREC());
+    });
+}
+
+// After an edit the cursor is on the article written. When a search view
+// is in force and the article does not belong to it (added outside the
+// search, or changed so that it no longer matches), the list cannot show
+// it: the cursor goes to the view's article that follows it in description
+// order, or to the last one.
+void keepCursorInView()
+{
+    if (data::DBEOF() || data::ORDKEYNO() != 0) return;
+    data::DBSEEK(data::ORDKEYVAL(), true);
+    if (data::DBEOF()) data::DBGOBOTTOM();
+}
+
+std::vector<std::string> articleRow(TWBROWSE&)
+{
+    return {data::FIELDGET("CODNEG").text(), data::FIELDGET("DESCRIZIO").text(), data::FIELDGET("MARCA").text(),
+            NSTR(data::FIELDGET("GIACENZA").number(), integerWidth(3, 0)), ""};
+}
+
+} // namespace
+
+void ARTICOLI()
+{
+    // The commands reached from the list read the label and sheet settings
+    // from the list's own set; a file that cannot be read ends the command
+    // before anything is shown.
+    CommandSettings own;
+    loadSettings();
+
+    data::TableGuard guard;
+    data::DBSELECTAREA(0);
+    data::DBOPEN(false, "ARTICOLI", kAlias, true);
+    data::ORDADD("DESCRIZ");
+    data::ORDADD("CODNEG");
+    data::ORDADD("CODFOR");
+    data::ORDSETFOCUS("DESCRIZ");
+    data::DBGOTOP();
+
+    TDIALOG dlg({.caption = listTitle(), .resName = "ARTICOLI"});
+    TWBROWSE* browse = nullptr;
+
+    // After every action the rows are read again and the title recounted
+    // (after a modification too: the article may have left a search view).
+    auto redraw = [&] {
+        inList([&] { STABILIZE(*browse); });
+        dlg.SETTEXT(listTitle());
+    };
+    auto edit = [&](bool add) {
+        inList([&] {
+            ARTICOLO(add);
+            keepCursorInView();
+        });
+        redraw();
+    };
+    // The commands that act on the article under the cursor.
+    auto perArticle = [&](int id, std::function<void()> action) {
+        TBUTTON::REDEFINE(id, [action](TBUTTON&) { action(); }, dlg, {}, hasArticle);
+    };
+
+    browse = TWBROWSE::REDEFINE(101, articleRow, dlg,
+                                {.headers = {"COD. NEGOZIO", "DESCRIZIONE", "MARCA", "GIA", ""},
+                                 .sizes = {103, 250, 130, 40, 0},
+                                 .dblclick = [&](int, int, int, TWBROWSE&) {
+                                     if (hasArticle()) edit(false);
+                                 }});
+    browse->AJUSTIFY = {Justify::Left, Justify::Left, Justify::Left, Justify::Right, Justify::Left};
+    browse->BKEYCHAR = KEYSEEKBLOCK();
+
+    TBUTTON::REDEFINE(201, [&](TBUTTON&) {
+        dlg.CARGO = 1;
+        dlg.END(1);
+    }, dlg);
+    TBUTTON::REDEFINE(202, [&](TBUTTON&) { edit(true); }, dlg);
+    perArticle(203, [&] { edit(false); });
+    perArticle(204, [&] {
+        inList([] { return data::DELREC(); });
+        redraw();
+    });
+    TBUTTON::REDEFINE(205, [&](TBUTTON&) {
+        inList([] { RICERCA(); });
+        redraw();
+    }, dlg);
+    // Commands of the list that are not part of the program yet: they keep
+    // their place and their enabled rule.
+    for (int id : {206, 207, 208, 209, 210, 211}) perArticle(id, [] { NOTYETAVAILABLE(); });
+    for (int id : {212, 213}) TBUTTON::REDEFINE(id, [](TBUTTON&) { NOTYETAVAILABLE(); }, dlg);
+
+    dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
+}
 
 } // namespace velt::articles

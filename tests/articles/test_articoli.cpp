@@ -1,0 +1,230 @@
+// The catalogue window ARTICOLI, driven end to end through the scripted
+// dialogs against real shop tables in a temporary data directory: title
+// counts, columns, the enabled rules of the buttons, first-letter search,
+// deletion, and a filtered view with articles added and edited out of it.
+#include "articles/articles.h"
+#include "data/notify.h"
+#include "data/tables.h"
+#include "platform/clock.h"
+#include "support/shop/shop.h"
+#include "support/tempdir.h"
+#include "support/ui/dialog_script.h"
+#include "ui/wbrowse.h"
+
+#include <gtest/gtest.h>
+
+using namespace velt;
+using velt::platform::MsgButton;
+using velt::test::Article;
+using velt::test::UiScript;
+
+namespace {
+
+std::string rtrim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string ltrim(std::string s) { return s.erase(0, s.find_first_not_of(' ')); }
+
+TWBROWSE& browseOf(TDIALOG& d) { return *static_cast<TWBROWSE*>(ITEM(d, 101)); }
+
+// The shop codes of the rows shown, top to bottom.
+std::vector<std::string> shownCodes(TDIALOG& d)
+{
+    std::vector<std::string> out;
+    for (const auto& row : browseOf(d).rowTexts()) out.push_back(rtrim(row.at(0)));
+    return out;
+}
+
+// The shop code of the selected row.
+std::string selectedCode(TDIALOG& d)
+{
+    TWBROWSE& b = browseOf(d);
+    return rtrim(b.rowTexts().at(size_t(b.NROWPOS) - 1).at(0));
+}
+
+// Runs `work` with the list's table selected.
+void inArticles(const std::function<void()>& work)
+{
+    const int was = data::SELECT();
+    data::DBSELECTAREA("ARTICOLI");
+    work();
+    data::DBSELECTAREA(was);
+}
+
+const std::vector<Article> kShop = {
+    {.codneg = "8001234567897", .descrizio = "QUADERNO A RIGHE", .marca = "PIGNA", .giacenza = 12},
+    {.codneg = "1234", .descrizio = "GOMMA PANE", .marca = "STAEDTLER", .giacenza = -3},
+    {.codneg = "8009876543217", .descrizio = "PENNA ROSSA", .marca = "BIC", .giacenza = 140},
+    {.codneg = "55", .descrizio = "GIRASOLE DI CARTA", .marca = "", .giacenza = 0},
+};
+
+struct ArticleList : ::testing::Test {
+    velt::test::TempDataDir dir;
+    velt::test::TempDataDir temp{false};
+    data::RecordingNotifier* note = nullptr;
+    std::unique_ptr<data::Notifier> previous;
+
+    void SetUp() override
+    {
+        auto n = std::make_unique<data::RecordingNotifier>();
+        note = n.get();
+        previous = data::setNotifier(std::move(n));
+        data::setPrivateTempDir(temp.path() + "/");
+        platform::setClock(std::make_unique<platform::FixedClock>(Date::fromYMD(2026, 12, 11)));
+        velt::test::makeShopTables();
+    }
+    void TearDown() override
+    {
+        data::CLOSEALL();
+        data::setPrivateTempDir("");
+        data::setNotifier(std::move(previous));
+    }
+};
+
+constexpr int kPerArticle[] = {203, 204, 206, 207, 208, 209, 210, 211};
+constexpr int kAlways[] = {201, 202, 205, 212, 213};
+
+} // namespace
+
+TEST_F(ArticleList, AnEmptyListDisablesThePerArticleButtonsAndAddsFromABlankForm)
+{
+    UiScript ui;
+    ui.next().snapshot().click(202).click(201);
+    ui.next().snapshot().key("Esc"); // nothing changed: closes at once
+    articles::ARTICOLI();
+    ASSERT_EQ(ui.snapshots().size(), 2u);
+    const auto& list = ui.snapshots()[0];
+    EXPECT_EQ(list.title, "Articoli - 0 di 0");
+    for (int id : kPerArticle) EXPECT_FALSE(list.at(id).enabled) << id;
+    for (int id : kAlways) EXPECT_TRUE(list.at(id).enabled) << id;
+    const auto& form = ui.snapshots()[1];
+    EXPECT_EQ(form.title, "Aggiungi");
+    for (int id : {101, 102, 103, 104}) EXPECT_EQ(rtrim(form.at(id).text), "") << id;
+    for (int id : {106, 107}) EXPECT_EQ(ltrim(form.at(id).text), "0,00") << id;
+    for (int id : {108, 109}) EXPECT_EQ(ltrim(form.at(id).text), "0") << id;
+    EXPECT_EQ(form.at(116).text, "11/12/26");
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(velt::test::readTable("ARTICOLI").empty());
+    EXPECT_FALSE(data::USED()); // the list closed its table
+}
+
+TEST_F(ArticleList, ShowsTheColumnsInDescriptionOrderAndDeletesTheArticleUnderTheCursor)
+{
+    velt::test::addArticles(kShop);
+    UiScript ui;
+    std::vector<std::vector<std::string>> rows;
+    std::string afterDelete;
+    ui.next()
+        .snapshot()
+        .then([&](TDIALOG& d) { rows = browseOf(d).rowTexts(); })
+        .key("Down")
+        .click(204)
+        .then([&](TDIALOG& d) { afterDelete = selectedCode(d); })
+        .snapshot()
+        .click(201);
+    articles::ARTICOLI();
+    ASSERT_EQ(ui.snapshots().size(), 2u);
+    EXPECT_EQ(ui.snapshots()[0].title, "Articoli - 4 di 4");
+    for (int id : kPerArticle) EXPECT_TRUE(ui.snapshots()[0].at(id).enabled) << id;
+    ASSERT_EQ(rows.size(), 4u);
+    // CODNEG, DESCRIZIO, MARCA, GIACENZA by NSTR and the empty filler.
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"55" + std::string(11, ' '), "GIRASOLE DI CARTA" + std::string(23, ' '),
+                                                 std::string(25, ' '), "  0", ""}));
+    EXPECT_EQ(rtrim(rows[1][1]), "GOMMA PANE");
+    EXPECT_EQ(ltrim(rows[1][3]), "-3");
+    EXPECT_EQ(ltrim(rows[2][3]), "140");
+    EXPECT_EQ(ltrim(rows[3][3]), "12");
+    // GOMMA PANE was deleted after the question; the cursor went on to the
+    // next article.
+    ASSERT_EQ(note->events.size(), 1u);
+    EXPECT_EQ(note->events[0].text, "Confermi la cancellazione?");
+    EXPECT_EQ(afterDelete, "8009876543217");
+    EXPECT_EQ(ui.snapshots()[1].title, "Articoli - 3 di 3");
+    EXPECT_EQ(velt::test::readTable("ARTICOLI").size(), 3u);
+}
+
+TEST_F(ArticleList, AFirstLetterMovesToTheDescriptionAndEnterOpensItInModifyMode)
+{
+    velt::test::addArticles(kShop);
+    UiScript ui;
+    std::vector<std::string> seen;
+    ui.next()
+        .key("P")
+        .then([&](TDIALOG& d) { seen.push_back(selectedCode(d)); })
+        .key("g")
+        .then([&](TDIALOG& d) { seen.push_back(selectedCode(d)); })
+        .key("g")
+        .then([&](TDIALOG& d) { seen.push_back(selectedCode(d)); })
+        .key("Z") // no description begins with it: the cursor stays
+        .then([&](TDIALOG& d) { seen.push_back(selectedCode(d)); })
+        .key("Enter")
+        .click(201);
+    ui.next().snapshot().key("Esc");
+    articles::ARTICOLI();
+    EXPECT_EQ(seen, (std::vector<std::string>{"8009876543217", "55", "1234", "1234"}));
+    ASSERT_EQ(ui.snapshots().size(), 1u);
+    EXPECT_EQ(ui.snapshots()[0].title, "Modifica");
+    EXPECT_EQ(ui.snapshots()[0].at(101).text, "1234");
+    EXPECT_EQ(ui.snapshots()[0].at(103).text, "GOMMA PANE");
+}
+
+TEST_F(ArticleList, TheCommandsStillToComeKeepTheirPlaceAndSaySo)
+{
+    velt::test::addArticles(kShop);
+    UiScript ui;
+    auto& list = ui.next();
+    for (int id : {206, 207, 208, 209, 210, 211, 212, 213}) list.click(id);
+    list.click(201);
+    for (int i = 0; i < 8; ++i) ui.boxes().answer(MsgButton::Ok);
+    articles::ARTICOLI();
+    ASSERT_EQ(ui.messages().size(), 8u);
+    for (const auto& m : ui.messages()) EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
+}
+
+TEST_F(ArticleList, AViewCountsApartFromTheTableAndKeepsOutWhatDoesNotMatch)
+{
+    velt::test::addArticles(kShop);
+    UiScript ui;
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> shown;
+    std::vector<std::string> selected;
+    auto look = [&](TDIALOG& d) {
+        titles.push_back(d.CTITLE());
+        shown.push_back(shownCodes(d));
+        if (!shown.back().empty()) selected.push_back(selectedCode(d));
+    };
+    auto top = [](TDIALOG& d) { browseOf(d).GOTOP(); };
+    ui.next()
+        .then([&](TDIALOG& d) {
+            // What a search for "G" at the start of the description leaves.
+            inArticles([] {
+                data::DBSETVIEW([] { return data::FIELDGET("DESCRIZIO").text().rfind("G", 0) == 0; }, "G");
+                data::DBGOTOP();
+            });
+            STABILIZE(browseOf(d));
+        })
+        .click(202) // an article outside the view
+        .then(look)
+        .then(top)
+        .click(203) // GIRASOLE renamed out of the view
+        .then(look)
+        .then(top)
+        .click(204) // GOMMA PANE deleted
+        .then(look)
+        .click(201);
+    ui.next().type(101, "777").type(103, "ZAINO BLU").click(201);
+    ui.next().type(103, "SOLE DI CARTA").click(201);
+    articles::ARTICOLI();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Articoli - 2 di 5", "Articoli - 1 di 5", "Articoli - 0 di 4"}));
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"55", "1234"}));
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"1234"}));
+    EXPECT_TRUE(shown[2].empty());
+    // The article written outside the view cannot be shown: the cursor
+    // stands on the view's article that follows it, or on the last.
+    EXPECT_EQ(selected, (std::vector<std::string>{"1234", "1234"}));
+    EXPECT_EQ(rtrim(velt::test::articleByCode("777")["DESCRIZIO"].text()), "ZAINO BLU");
+    EXPECT_EQ(rtrim(velt::test::articleByCode("55")["DESCRIZIO"].text()), "SOLE DI CARTA");
+}
