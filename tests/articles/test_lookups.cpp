@@ -153,5 +153,11 @@ TEST_F(Lookups, DupKeepsTheActiveIndexTheViewAndTheRecord)
         EXPECT_EQ(data::ORDNAME(), order) << view;
         EXPECT_EQ(data::ORDKEYCOUNT(), count) << view;
         EXPECT_EQ(data::HASVIEW(), view);
+        // At the end of the list it stays there.
+        data::DBGOBOTTOM();
+        data::DBSKIP(1);
+        ASSERT_TRUE(data::DBEOF());
+        EXPECT_TRUE(articles::DUP("77")) << view;
+        EXPECT_TRUE(data::DBEOF()) << view;
     }
 }

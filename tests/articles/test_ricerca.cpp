@@ -167,6 +167,12 @@ TEST_F(Ricerca, ShopCodeBeatsEveryOtherCriterionAndShowsTheWholeListAgain)
     EXPECT_EQ(shown(), (std::vector<std::string>{"55", "1234", kQuaderno, "77", kRosa}));
     EXPECT_EQ(articles::articleListTitle(), "Articoli - 5 di 5");
     EXPECT_TRUE(ui.messages().empty());
+    // The next filtered search replaces the view that was left behind.
+    UiScript next;
+    next.next().type(103, "penna").click(201);
+    articles::RICERCA();
+    EXPECT_EQ(shown(), std::vector<std::string>{"1234"});
+    EXPECT_EQ(articles::articleListTitle(), "Articoli - 1 di 5");
 }
 
 TEST_F(Ricerca, SupplierCodeLandsOnTheFirstArticleWithItInItsIndex)
