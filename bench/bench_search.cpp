@@ -1,7 +1,8 @@
 // Benchmark of the article search and the picker on the 100,000-article
 // table: the filtered views of a description and a brand search (what
 // "Conferma" in RICERCA builds), a code search, and the picker RICERCA1
-// opening and jumping by first letter (KEYSEEK in its list).
+// opening and jumping by first letter (KEYSEEK in its list), and the
+// supplier lookup FORNITORE the summaries call once per movement.
 //
 //   bench_search [articles=100000] [workdir]
 #include "articles/articles.h"
@@ -92,6 +93,13 @@ int main(int argc, char** argv)
         std::printf("search by shop code (x100)                %8.2f ms\n", ms(t, Clock::now()));
     }
     data::CLOSEALL();
+    {
+        // The summaries ask FORNITORE once per movement.
+        auto t = Clock::now();
+        size_t found = 0;
+        for (long i = 0; i < 1000; ++i) found += articles::FORNITORE(bench::articleCode(i * 97 % n))[0] != ' ';
+        std::printf("FORNITORE x1000 (%zu found)                %8.2f ms\n", found, ms(t, Clock::now()));
+    }
 
     // The picker: open and first paint, then first-letter jumps.
     double open = 0, first = 0, again = 0;

@@ -26,7 +26,10 @@ void readNames(const std::string& table, const std::string& index, const std::st
         data::DBSELECTAREA(0);
         data::DBOPEN(false, table, table + "_LK", true);
         data::ORDADD(index);
-        for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) out.push_back(rtrim(data::FIELDGET(field).text()));
+        // A blank record (a name being added in the list window at another
+        // till) is no name to choose.
+        for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
+            if (std::string name = rtrim(data::FIELDGET(field).text()); !name.empty()) out.push_back(std::move(name));
     } catch (const VeltError& e) {
         // The handler shows the failure; the list keeps what was read, so
         // an abandon it asks for ends only this reading.

@@ -63,9 +63,9 @@ struct Lookups : ::testing::Test {
 
 } // namespace
 
-TEST_F(Lookups, SupplierNamesInNameOrderWithoutBlanksAndWithoutAnEmptyEntry)
+TEST_F(Lookups, SupplierNamesInNameOrderWithoutTrailingBlanksAndWithoutAnEmptyEntry)
 {
-    velt::test::addNames("FORNITOR", {"VERDI", "BIANCHI SRL", "ROSSI & C."});
+    velt::test::addNames("FORNITOR", {"VERDI", "BIANCHI SRL", "", "ROSSI & C."});
     EXPECT_EQ(articles::AFORNIT(), (std::vector<std::string>{"BIANCHI SRL", "ROSSI & C.", "VERDI"}));
     expectCallerUntouched();
 }
@@ -79,7 +79,7 @@ TEST_F(Lookups, EmptyTablesGiveNoSupplierAndOnlyTheEmptyType)
 
 TEST_F(Lookups, TypesOfOneLevelFollowTheEmptyEntryInNameOrder)
 {
-    velt::test::addNames("TIPI3", {"SCARPE", "BORSE"});
+    velt::test::addNames("TIPI3", {"SCARPE", "", "BORSE"});
     velt::test::addNames("TIPI4", {"ALTRO"});
     EXPECT_EQ(articles::ATIPI(3), (std::vector<std::string>{"", "BORSE", "SCARPE"}));
     EXPECT_EQ(articles::ATIPI(4), (std::vector<std::string>{"", "ALTRO"}));
