@@ -65,8 +65,10 @@ int main(int argc, char** argv)
 
     std::vector<double> times;
     bool allFound = true;
+    bool measured = false;
     TDIALOG::setShownHook([&](TDIALOG& d) {
-        TDIALOG::setShownHook(nullptr);
+        if (measured) return;
+        measured = true;
         for (int i = 0; i < 50 && QApplication::activeWindow() != d.HWND; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QWidget* code = ITEM(d, 101)->HWND;
@@ -94,6 +96,11 @@ int main(int argc, char** argv)
         d.forceEnd();
     });
     movements::SCARICO();
+    TDIALOG::setShownHook(nullptr);
+    if (times.empty()) {
+        std::fprintf(stderr, "the counter never opened\n");
+        return 1;
+    }
 
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());

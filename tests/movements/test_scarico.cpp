@@ -337,3 +337,32 @@ TEST_F(CounterTest, TheExitQuestionComesOnlyWithRowsAndCancelKeepsTheCounter)
     EXPECT_EQ(ui.messages()[1].text, "Confermi l'uscita?");
     EXPECT_TRUE(t::readTable("SCARICO").empty());
 }
+
+TEST_F(CounterTest, ThePickerAddsTheArticleChosenAndTheStockLoadOpensOverTheCounter)
+{
+    UiScript ui;
+    Rows rows;
+    int focusAfterLoad = 0;
+    auto& main = ui.next();
+    // Description order: ARTICOLO IN ROSSO, GOMMA, MATITA ...; Down picks GOMMA.
+    main.click(205);
+    ui.next().snapshot().key("Down").click(201);
+    // A cancelled picker adds nothing.
+    main.click(205);
+    ui.next().click(202);
+    main.click(206);
+    ui.next().snapshot().click(202);
+    main.then([&](TDIALOG& d) {
+        rows = t::saleList(d);
+        focusAfterLoad = t::UiScript::shoot(d).focusId;
+    });
+    main.click(201);
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+
+    ASSERT_EQ(ui.snapshots().size(), 2u);
+    EXPECT_EQ(ui.snapshots()[1].title, "Carico");
+    EXPECT_EQ(rows, (Rows{{t::kGomma, "GOMMA", "1", "", "1,50", "1,50"}}));
+    EXPECT_EQ(focusAfterLoad, 101);
+    EXPECT_EQ(ui.services().tones().calls().size(), 3u);  // found, then the exit question
+}

@@ -236,3 +236,23 @@ TEST_F(ReceiptNumbers, TheStockIsLoweredFromWhatTheOtherTillLeft)
     EXPECT_EQ(other.wait(), 0);
     EXPECT_EQ(t::articleByCode(t::kGomma).at("GIACENZA").number(), 6);
 }
+
+TEST_F(ReceiptNumbers, AfterTheMovementDeletionNumberingGoesOnFromTheDepositsLeftOrRestartsAtOne)
+{
+    auto cancella = [] {
+        UiScript ui;
+        ui.boxes().answer(MsgButton::Ok);
+        movements::CANCELLA();
+    };
+    EXPECT_EQ(sellOne(t::kGomma), 1);
+    EXPECT_EQ(sellOne(t::kPenna), 2);
+    cancella();
+    EXPECT_TRUE(t::readTable("SCARICO").empty());
+    EXPECT_EQ(sellOne(t::kGomma), 1);
+
+    // A deposit left by the deletion keeps its number taken.
+    t::makeShopTables({"SCARICO"});
+    addSales({{1, 4, ""}, {2, 3, "ROSSI"}, {3, 1, ""}});
+    cancella();
+    EXPECT_EQ(sellOne(t::kGomma), 3);
+}
