@@ -15,7 +15,7 @@ ITEM   103 EDIT     ""                    70  30 210 13 0x50810080
 ITEM   -1  STATIC   "Marca:"              10  51  25 10 0x50000000
 ITEM   104 EDIT     ""                    70  50 135 13 0x50810080
 ITEM   -1  STATIC   "Fornitore:"          10  71  35 10 0x50000000
-ITEM   105 COMBOBOX ""                    70  70 173 78 0x50230003
+ITEM   105 COMBOBOX ""                    70  70 173 78 0x50210003
 ITEM   -1  STATIC   "Prezzo acquisto:"    10  91  55 10 0x50000000
 ITEM   106 EDIT     ""                    70  90  35 13 0x50810082
 ITEM   -1  STATIC   "Prezzo vendita:"    140  91  55 10 0x50000000
@@ -27,12 +27,12 @@ ITEM   109 EDIT     ""                   195 110  20 13 0x50810082
 ITEM   -1  STATIC   "Data:"               10 131  20 10 0x50000000
 ITEM   116 EDIT     ""                    70 130  35 13 0x50810080
 ITEM   -1  STATIC   "Tipi merceologici:"  10 156  60 10 0x50000000
-ITEM   110 COMBOBOX ""                    10 170  80 78 0x50230003
-ITEM   111 COMBOBOX ""                   105 170  80 78 0x50230003
-ITEM   112 COMBOBOX ""                   200 170  80 78 0x50230003
-ITEM   113 COMBOBOX ""                    10 185  80 78 0x50230003
-ITEM   114 COMBOBOX ""                   105 185  80 78 0x50230003
-ITEM   115 COMBOBOX ""                   200 185  80 78 0x50230003
+ITEM   110 COMBOBOX ""                    10 170  80 78 0x50210003
+ITEM   111 COMBOBOX ""                   105 170  80 78 0x50210003
+ITEM   112 COMBOBOX ""                   200 170  80 78 0x50210003
+ITEM   113 COMBOBOX ""                    10 185  80 78 0x50210003
+ITEM   114 COMBOBOX ""                   105 185  80 78 0x50210003
+ITEM   115 COMBOBOX ""                   200 185  80 78 0x50210003
 ITEM   -1  STATIC   ""                     0 208 290  1 0x50001000
 ITEM   201 BUTTON   "&Conferma"           10 215  40 15 0x50010000
 ITEM   202 BUTTON   "&Annulla"            55 215  40 15 0x50010000

@@ -2,6 +2,7 @@
 // indexes DESCRIZ, CODNEG and CODFOR for as long as the window is shown; the
 // browse follows DESCRIZ, or the filtered view a search has put in its place.
 #include "articles/articles.h"
+#include "articles/listtitle.h"
 #include "data/tables.h"
 #include "shell/config/saveto.h"
 #include "ui/button.h"
@@ -38,12 +39,9 @@ bool hasArticle()
     return inList([] { return !data::DBEOF(); });
 }
 
-// "Articoli - <articles in the view> di <all live articles>".
 std::string listTitle()
 {
-    return inList([] {
-        return "Articoli - " + std::to_string(data::ORDKEYCOUNT()) + " di " + std::to_string(data::TOTREC());
-    });
+    return inList([] { return articleListTitle(); });
 }
 
 // After an edit the cursor is on the article written. When a search view

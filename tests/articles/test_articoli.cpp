@@ -45,15 +45,6 @@ std::string selectedCode(TDIALOG& d)
     return rtrim(b.rowTexts().at(size_t(b.NROWPOS) - 1).at(0));
 }
 
-// Runs `work` with the list's table selected.
-void inArticles(const std::function<void()>& work)
-{
-    const int was = data::SELECT();
-    data::DBSELECTAREA("ARTICOLI");
-    work();
-    data::DBSELECTAREA(was);
-}
-
 const std::vector<Article> kShop = {
     {.codneg = "8001234567897", .descrizio = "QUADERNO A RIGHE", .marca = "PIGNA", .giacenza = 12},
     {.codneg = "1234", .descrizio = "GOMMA PANE", .marca = "STAEDTLER", .giacenza = -3},
@@ -184,13 +175,12 @@ TEST_F(ArticleList, TheCommandsStillToComeKeepTheirPlaceAndSaySo)
     for (const auto& m : ui.messages()) EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
 }
 
-TEST_F(ArticleList, AViewCountsApartFromTheTableAndKeepsOutWhatDoesNotMatch)
+TEST_F(ArticleList, ASearchCountsApartFromTheTableAndKeepsOutWhatDoesNotMatch)
 {
     velt::test::addArticles(kShop);
     UiScript ui;
-    std::vector<std::string> titles;
+    std::vector<std::string> titles, selected;
     std::vector<std::vector<std::string>> shown;
-    std::vector<std::string> selected;
     auto look = [&](TDIALOG& d) {
         titles.push_back(d.CTITLE());
         shown.push_back(shownCodes(d));
@@ -198,33 +188,30 @@ TEST_F(ArticleList, AViewCountsApartFromTheTableAndKeepsOutWhatDoesNotMatch)
     };
     auto top = [](TDIALOG& d) { browseOf(d).GOTOP(); };
     ui.next()
-        .then([&](TDIALOG& d) {
-            // What a search for "G" at the start of the description leaves.
-            inArticles([] {
-                data::DBSETVIEW([] { return data::FIELDGET("DESCRIZIO").text().rfind("G", 0) == 0; }, "G");
-                data::DBGOTOP();
-            });
-            STABILIZE(browseOf(d));
-        })
-        .click(202) // an article outside the view
+        .click(205) // the brands with an "i": PIGNA and BIC
+        .then(look)
+        .click(202) // a copy of PENNA ROSSA under another brand: outside the search
         .then(look)
         .then(top)
-        .click(203) // GIRASOLE renamed out of the view
+        .click(203) // PENNA ROSSA given another brand
         .then(look)
         .then(top)
-        .click(204) // GOMMA PANE deleted
+        .click(204) // QUADERNO A RIGHE deleted
         .then(look)
         .click(201);
-    ui.next().type(101, "777").type(103, "ZAINO BLU").click(201);
-    ui.next().type(103, "SOLE DI CARTA").click(201);
+    ui.next().type(104, "i").click(201);
+    ui.next().type(101, "777").type(103, "ZAINO BLU").type(104, "TRATTO").click(201);
+    ui.next().type(104, "ZETA").click(201);
     articles::ARTICOLI();
-    EXPECT_EQ(titles, (std::vector<std::string>{"Articoli - 2 di 5", "Articoli - 1 di 5", "Articoli - 0 di 4"}));
-    EXPECT_EQ(shown[0], (std::vector<std::string>{"55", "1234"}));
-    EXPECT_EQ(shown[1], (std::vector<std::string>{"1234"}));
-    EXPECT_TRUE(shown[2].empty());
-    // The article written outside the view cannot be shown: the cursor
-    // stands on the view's article that follows it, or on the last.
-    EXPECT_EQ(selected, (std::vector<std::string>{"1234", "1234"}));
-    EXPECT_EQ(rtrim(velt::test::articleByCode("777")["DESCRIZIO"].text()), "ZAINO BLU");
-    EXPECT_EQ(rtrim(velt::test::articleByCode("55")["DESCRIZIO"].text()), "SOLE DI CARTA");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Articoli - 2 di 4", "Articoli - 2 di 5", "Articoli - 1 di 5",
+                                                "Articoli - 0 di 4"}));
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"8009876543217", "8001234567897"}));
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[2], (std::vector<std::string>{"8001234567897"}));
+    EXPECT_TRUE(shown[3].empty());
+    // An article written outside the search cannot be shown: the cursor
+    // stands on the search's article that follows it, or on the last.
+    EXPECT_EQ(selected, (std::vector<std::string>{"8009876543217", "8001234567897", "8001234567897"}));
+    EXPECT_EQ(rtrim(velt::test::articleByCode("777")["MARCA"].text()), "TRATTO");
+    EXPECT_EQ(rtrim(velt::test::articleByCode("8009876543217")["MARCA"].text()), "ZETA");
 }
