@@ -285,3 +285,31 @@ TEST_F(Ricerca, AViewThatCannotBeBuiltIsReportedAndLeavesTheWholeListWhereItWas)
     articles::RICERCA();
     EXPECT_EQ(shown(), (std::vector<std::string>{"77", kRosa}));
 }
+
+TEST_F(Ricerca, AnArticleWrittenSoThatItNoLongerPassesLeavesTheView)
+{
+    UiScript ui;
+    ui.next().type(103, "ros").click(201);
+    articles::RICERCA();
+    data::DBSKIP(1);
+    ASSERT_EQ(current(), kRosa);
+    // As the editor writes it, with the list's table selected.
+    ASSERT_TRUE(data::DBLOCK(true));
+    data::FIELDPUT("DESCRIZIO", Value("Fiore di carta"));
+    data::DBCOMMIT();
+    data::DBUNLOCK();
+    EXPECT_EQ(shown(), std::vector<std::string>{"77"});
+    EXPECT_EQ(articles::articleListTitle(), "Articoli - 1 di 5");
+}
+
+TEST_F(Ricerca, AWrongDateIsRefusedAndTheDialogStaysOpen)
+{
+    UiScript ui;
+    ui.boxes().answer(MsgButton::Ok);
+    ui.next().type(103, "ros").type(113, "31/02/24").click(201).snapshot().click(202);
+    articles::RICERCA();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Data non valida.");
+    EXPECT_EQ(ui.snapshots().at(0).focusId, 113);
+    EXPECT_FALSE(data::HASVIEW());
+}
