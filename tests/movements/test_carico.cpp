@@ -229,6 +229,42 @@ TEST_F(Carico, MoreThan99PiecesRaiseTheStockByAllAndAreRecordedInPiecesOf99)
     for (auto& r : test::readTable("CARICO")) EXPECT_DOUBLE_EQ(r["PREZZO"].number(), 1.5);
 }
 
+TEST_F(Carico, ThePickerFillsTheFormAndMovesTheFocusToTheQuantity)
+{
+    UiScript ui;
+    bool quantHasFocus = false;
+    ui.next()
+        .type(101, kBusta)
+        .click(203)           // cancelled: the form stays as it was
+        .snapshot()
+        .click(203)           // "PENNA BLU" by its first letter in the picker
+        .snapshot()
+        // The quantity is the form's focus widget (under the offscreen
+        // platform no window is active again after a nested dialog closed).
+        .then([&](TDIALOG& d) { quantHasFocus = d.qdialog()->focusWidget() == ITEM(d, 105)->HWND; })
+        .type(105, "5")
+        .click(201);
+    ui.next().key("Esc");
+    ui.next().type(101, "P").click(201);
+    ui.next().click(202);
+    movements::CARICO();
+
+    ASSERT_EQ(ui.snapshots().size(), 2u);
+    const auto& cancelled = ui.snapshots()[0];
+    EXPECT_EQ(shown(cancelled, 101), kBusta);
+    EXPECT_EQ(shown(cancelled, 102), "BUSTA REGALO");
+    const auto& picked = ui.snapshots()[1];
+    EXPECT_EQ(shown(picked, 101), kPenna);
+    EXPECT_EQ(shown(picked, 102), "PENNA BLU");
+    EXPECT_EQ(shown(picked, 103), "0,60");
+    EXPECT_EQ(shown(picked, 104), "990");
+    EXPECT_TRUE(quantHasFocus);
+    EXPECT_EQ(loadMoves(), (Moves{{kPenna, 5}}));
+    EXPECT_EQ(stockOf(kPenna), 995);
+    EXPECT_DOUBLE_EQ(test::readTable("CARICO").at(0)["PREZZO"].number(), 0.6);
+    EXPECT_FALSE(data::USED());
+}
+
 TEST(CaricoPieces, AtMost99PiecesAMovementAddingUpToTheLoad)
 {
     using P = std::vector<int>;
