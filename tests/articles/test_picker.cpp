@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace velt;
 using velt::platform::MsgButton;
 using velt::test::Article;
@@ -180,13 +182,22 @@ TEST_F(Picker, MostraShowsTheCurrentArticleReadOnlyAndGivesTheFocusBackToTheList
 TEST_F(Picker, RicercaFiltersThePickersOwnListAndTheTitleFollows)
 {
     UiScript ui;
-    ui.next().click(204).snapshot().click(204).snapshot().click(201).snapshot().click(204).snapshot().click(201);
+    std::string viewFile;
+    ui.next()
+        .click(204)
+        .then([&](TDIALOG&) {
+            viewFile = data::viewPath(data::SELECT("RICERCA1"));
+            EXPECT_TRUE(std::filesystem::exists(viewFile));
+        })
+        .snapshot()
+        .click(204).snapshot().click(201).snapshot().click(204).snapshot().click(201);
     ui.next().type(103, "penna").click(201);
     ui.next().type(103, "zzz").click(201);  // nothing: Mostra off, Conferma keeps the picker open
     ui.next().click(203);                   // Tutti
     bool result = false;
     EXPECT_EQ(pick(&result), "200");
     EXPECT_TRUE(result);
+    EXPECT_FALSE(std::filesystem::exists(viewFile)); // dropped with the picker's handle
     ASSERT_EQ(ui.snapshots().size(), 4u);
     EXPECT_EQ(ui.snapshots()[0].title, "Articoli - 1 di 3");
     EXPECT_EQ(ui.snapshots()[1].title, "Articoli - 0 di 3");
@@ -212,6 +223,19 @@ TEST_F(Picker, ASearchInThePickerLeavesTheCallersArticleTableAsItWas)
     EXPECT_FALSE(data::HASVIEW());
     EXPECT_EQ(rtrim(data::FIELDGET("CODNEG").text()), "300");
     EXPECT_EQ(data::ORDKEYCOUNT(), 3u);
+}
+
+TEST_F(Picker, MostraAtTheEndOfTheListShowsNothing)
+{
+    data::DBSELECTAREA(0);
+    data::DBOPEN(false, "ARTICOLI", "ARTICOLI", true);
+    data::ORDADD("DESCRIZ");
+    data::DBGOBOTTOM();
+    data::DBSKIP(1);
+    ASSERT_TRUE(data::DBEOF());
+    UiScript ui;
+    articles::MOSTRA();
+    EXPECT_EQ(ui.dialogsShown(), 0);
 }
 
 // Pictures of the picker, the search dialog and the detail view for a
