@@ -43,7 +43,7 @@ std::optional<double> askRowValue(const RowDialog& form, double initial)
     TGET::REDEFINE(101, bindVar(v), dlg, args);
     TBUTTON::REDEFINE(201, [&](TBUTTON&) { dlg.CARGO = 1; dlg.END(1); }, dlg);
     TBUTTON::REDEFINE(202, [&](TBUTTON&) { dlg.CARGO = 2; dlg.END(2); }, dlg, {}, {}, {}, std::nullopt, true);
-    dlg.ACTIVATE({.valid = [&](TWINDOW&) { return __VALID(dlg, false); }});
+    dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
     if (dlg.NRESULT != 1) return std::nullopt;
     return v.number();
 }

@@ -227,12 +227,15 @@ void SCARICO()
     TBUTTON::REDEFINE(209, [&c](TBUTTON&) { c.list->GOUP(); backToCode(c); }, dlg);
     TBUTTON::REDEFINE(210, [&c](TBUTTON&) { c.list->GODOWN(); backToCode(c); }, dlg);
 
-    dlg.ACTIVATE({.valid = [&c](TWINDOW&) {
-        if (!saleHasRow()) return true;
-        if (POPMSG("Confermi l'uscita?", 2).logical()) return true;
-        backToCode(c);
-        return false;
-    }});
+    dlg.ACTIVATE({.centered = true,
+                  .valid = [&](TWINDOW&) {
+                      if (!__VALID(dlg, false)) return false;
+                      if (!saleHasRow()) return true;
+                      if (POPMSG("Confermi l'uscita?", 2).logical()) return true;
+                      backToCode(c);
+                      return false;
+                  },
+                  .resize16 = true});
 }
 
 } // namespace velt::movements

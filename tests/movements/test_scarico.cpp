@@ -6,6 +6,12 @@
 #include "movements/counter_sale.h"
 #include "movements/movements.h"
 #include "platform/tones.h"
+#include "ui/errorsys.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
 
 using namespace velt;
 using velt::platform::MsgButton;
@@ -365,4 +371,42 @@ TEST_F(CounterTest, ThePickerAddsTheArticleChosenAndTheStockLoadOpensOverTheCoun
     EXPECT_EQ(rows, (Rows{{t::kGomma, "GOMMA", "1", "", "1,50", "1,50"}}));
     EXPECT_EQ(focusAfterLoad, 101);
     EXPECT_EQ(ui.services().tones().calls().size(), 3u);  // found, then the exit question
+}
+
+// A picture of the counter with a few rows for a person to look at:
+// VELT_SHOTS=<dir> ... --gtest_also_run_disabled_tests
+// --gtest_filter=CounterTest.DISABLED_Picture (writes counter.png).
+TEST_F(CounterTest, DISABLED_Picture)
+{
+    const char* out = std::getenv("VELT_SHOTS");
+    ASSERT_NE(out, nullptr);
+    UiScript ui;
+    auto& main = ui.next();
+    for (const char* c : {t::kQuaderno, t::kPenna, t::kGomma, t::kMatita}) t::scan(main, c);
+    main.key("F7").key("F6");
+    ui.next().typeHere("10").key("Enter");
+    main.key("F8").key("F5");
+    ui.next().typeHere("4").key("Enter");
+    main.typeHere("80012").then([&](TDIALOG& d) {
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        EXPECT_TRUE(d.HWND->grab().save(QString::fromStdString(std::string(out) + "/counter.png")));
+    });
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+}
+
+TEST_F(CounterTest, WhenTheCurrentSaleCannotBeCreatedTheCounterDoesNotOpen)
+{
+    data::setPrivateTempDir(dir.path() + "/MISSING/");
+    UiScript ui;
+    const bool finished = RECOVER([] { movements::SCARICO(); });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(ui.dialogsShown(), 0);
+    // The table layer's disk check told the user why.
+    std::vector<std::string> said;
+    for (const auto& e : note->events)
+        if (e.kind == data::NotifyEvent::Message || e.kind == data::NotifyEvent::Error) said.push_back(e.text + "|" + e.title);
+    EXPECT_EQ(said, std::vector<std::string>{"Disco non pronto.|"});
+    EXPECT_FALSE(data::USED());
 }
