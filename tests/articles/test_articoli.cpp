@@ -6,12 +6,20 @@
 #include "data/notify.h"
 #include "data/tables.h"
 #include "platform/clock.h"
+#include "shell/config/saveto.h"
 #include "support/shop/shop.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/wbrowse.h"
 
+#include <QTest>
+#include <QDialog>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace velt;
 using velt::platform::MsgButton;
@@ -214,4 +222,59 @@ TEST_F(ArticleList, ASearchCountsApartFromTheTableAndKeepsOutWhatDoesNotMatch)
     EXPECT_EQ(selected, (std::vector<std::string>{"8009876543217", "8001234567897", "8001234567897"}));
     EXPECT_EQ(rtrim(velt::test::articleByCode("777")["MARCA"].text()), "TRATTO");
     EXPECT_EQ(rtrim(velt::test::articleByCode("8009876543217")["MARCA"].text()), "ZETA");
+}
+
+TEST_F(ArticleList, TheListLoadsTheSettingsOfItsOwnAndEndsUnshownWhenTheyCannotBeRead)
+{
+    std::ofstream("VELT.CFG") << "[Vars]\r\nCFG_HMARG=N7\r\nCFG_DESCR=N25\r\n";
+    UiScript ui;
+    Value seen;
+    ui.next().then([&](TDIALOG&) { seen = settingValue("CFG_HMARG"); }).click(201);
+    articles::ARTICOLI();
+    EXPECT_EQ(seen, Value(7.0));
+    EXPECT_FALSE(settingExists("CFG_HMARG")); // the list's own set ended with it
+
+    std::filesystem::remove("VELT.CFG");
+    std::filesystem::create_directory("VELT.CFG"); // there, but no file to read
+    EXPECT_THROW(articles::ARTICOLI(), VeltError);
+    EXPECT_EQ(ui.dialogsShown(), 1);
+    EXPECT_FALSE(data::USED());
+}
+
+// Pictures of the list and of the editor for a person to look at:
+// VELT_SHOTS=<dir> ... --gtest_also_run_disabled_tests
+// --gtest_filter=ArticleList.DISABLED_Pictures (writes articoli.png and
+// articolo.png).
+TEST_F(ArticleList, DISABLED_Pictures)
+{
+    const char* out = std::getenv("VELT_SHOTS");
+    ASSERT_NE(out, nullptr);
+    const char* nouns[] = {"QUADERNO", "PENNA", "MATITA", "GOMMA", "ZAINO", "TAZZA", "CANDELA", "AGENDA"};
+    const char* adjs[] = {"ROSSO", "BLU", "A RIGHE", "GRANDE", "PICCOLO", "ECOLOGICO"};
+    const char* brands[] = {"FILA", "BIC", "PIGNA", "STAEDTLER", "BORMIOLI"};
+    std::vector<Article> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back({.codneg = i % 4 ? "80012345" + std::to_string(10000 + i * 37) : std::to_string(100 + i),
+                        .codfor = "F" + std::to_string(i),
+                        .descrizio = std::string(nouns[i % 8]) + " " + adjs[i % 6] + " " + std::to_string(i),
+                        .marca = brands[i % 5],
+                        .fornitore = "CARTOLERIA ROSSI",
+                        .preacq = 1.2 + i,
+                        .preven = 2.5 + 2 * i,
+                        .scorta = 5,
+                        .giacenza = (i * 7) % 130 - 5,
+                        .data = Date::fromYMD(2026, 1 + i % 12, 1 + i % 28),
+                        .tipo = {"CARTOLERIA", "SCRITTURA"}});
+    velt::test::addArticles(many);
+    velt::test::addNames("FORNITOR", {"CARTOLERIA ROSSI", "INGROSSO BIANCHI"});
+    velt::test::addNames("TIPI1", {"CARTOLERIA"});
+    velt::test::addNames("TIPI2", {"SCRITTURA"});
+    auto shoot = [out](TDIALOG& d, const std::string& name) {
+        QTest::qWait(200);
+        EXPECT_TRUE(d.qdialog()->grab().save(QString::fromStdString(std::string(out) + "/" + name)));
+    };
+    UiScript ui;
+    ui.next().key("Down Down Down").then([&](TDIALOG& d) { shoot(d, "articoli.png"); }).key("Enter").click(201);
+    ui.next().then([&](TDIALOG& d) { shoot(d, "articolo.png"); }).key("Esc");
+    articles::ARTICOLI();
 }
