@@ -120,32 +120,48 @@ void DBSETVIEW(const ViewCondition& condition, const std::string& /*conditionTex
     WaitNotice wait;
     if (!notifier().currentWait())
         wait.show("Elaborazione in corso...");
-    activeBefore()[slot] = act ? act->path : std::string();
+    const std::string before = act ? act->path : std::string();
 
-    wa.closeOrders();
+    // The view is built while the table's own indexes stay as they are, so
+    // a view that cannot be built (no room, an unwritable private
+    // directory) leaves the table with its indexes, its order and its
+    // record, and the failure goes to the caller.
+    const uint32_t recno = wa.recno();
     KeyExpr expr = KeyExpr::compile(key, wa.table().fields(), wa.alias());
     IndexSpec def;
     def.keyExpr = expr.text();
     def.forExpr = "!DELETED()";
     def.type = expr.keyType();
     def.keyLength = expr.keyLength();
-    KeyList keys(def.keyLength);
-    std::string k(size_t(def.keyLength), '\0');
-    wa.scan([&](uint32_t recno) {
-        if (DbfTable::isDeleted(wa.buffer()) || !condition())
-            return;
-        expr.evalKey(wa.buffer(), recno, k.data());
-        keys.add(k.data(), recno);
-    });
     const std::string file = viewPath(slot);
     Order view;
     view.path = file;
     view.isView = true;
     view.viewCondition = condition;
-    // Private to this process: no share lock, pages cached for its life.
-    view.cdx = CdxIndex::build(file, def, Share::None, keys);
+    try {
+        KeyList keys(def.keyLength);
+        std::string k(size_t(def.keyLength), '\0');
+        wa.scan([&](uint32_t rec) {
+            if (DbfTable::isDeleted(wa.buffer()) || !condition())
+                return;
+            expr.evalKey(wa.buffer(), rec, k.data());
+            keys.add(k.data(), rec);
+        });
+        // Private to this process: no share lock, pages cached for its life.
+        view.cdx = CdxIndex::build(file, def, Share::None, keys);
+    } catch (...) {
+        wa.goTo(recno);
+        try {
+            fs::removeFile(file);
+        } catch (const VeltError&) {
+            // Nothing was written, or the directory itself is the trouble.
+        }
+        throw;
+    }
     view.keyer = IndexKeyer(std::move(expr), def.forExpr, wa.table().fields());
 
+    activeBefore()[slot] = before;
+    wa.closeOrders();
     std::exception_ptr failed = reopen(wa, others);
     wa.addOrder(std::move(view));
     wa.setActiveOrder(int(wa.orders().size()));

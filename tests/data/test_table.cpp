@@ -219,6 +219,27 @@ TEST_F(TableTest, DeletingMovesToTheFollowingRecord)
     EXPECT_EQ(note->events[0].freq, 440);
 }
 
+TEST_F(TableTest, ViewThatCannotBeBuiltLeavesTheIndexesAndTheRecord)
+{
+    velt::test::TempDataDir temp(false);
+    setPrivateTempDir(temp.path() + "/");
+    createCatalogueTable("ARTICOLI");
+    for (const char* d : {"ZETA", "ALFA", "BETA"})
+        append({{"DESCRIZIO", d}});
+    ORDSETFOCUS("DESCRIZ");
+    DBGOTO(3);
+    // The private directory is gone: the view file cannot be written.
+    setPrivateTempDir(temp.path() + "/missing/");
+    EXPECT_THROW(DBSETVIEW([] { return true; }, ""), VeltError);
+    EXPECT_FALSE(HASVIEW());
+    EXPECT_EQ(ORDNAME(), "DESCRIZ");
+    EXPECT_EQ(ORDLIST().size(), 3u);
+    EXPECT_EQ(RECNO(), 3u);
+    EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 3, 1}));
+    setPrivateTempDir(temp.path() + "/");
+    DBCLOSE();
+}
+
 TEST_F(TableTest, ViewsByKeyAndByRecordNumber)
 {
     velt::test::TempDataDir temp(false);
