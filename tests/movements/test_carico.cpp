@@ -186,7 +186,8 @@ TEST_F(Carico, TwelveDigitsAreCompletedBeforeTheLookupShortCodesStayAsTyped)
 {
     UiScript ui;
     ui.next().type(101, kQuaderno.substr(0, 12)).key("Tab").snapshot().type(105, "2").click(201);
-    ui.next().type(101, kBusta).key("Tab").snapshot().type(105, "1").click(201);
+    // As a scanner does: the code, then Enter, which goes on to the quantity.
+    ui.next().type(101, kBusta).key("Enter").snapshot().typeHere("1").click(201);
     ui.next().click(202);
     movements::CARICO();
 
@@ -195,6 +196,7 @@ TEST_F(Carico, TwelveDigitsAreCompletedBeforeTheLookupShortCodesStayAsTyped)
     EXPECT_EQ(shown(ui.snapshots().at(0), 102), "QUADERNO A4 RIGHE");
     EXPECT_EQ(shown(ui.snapshots().at(1), 101), kBusta);
     EXPECT_EQ(shown(ui.snapshots().at(1), 102), "BUSTA REGALO");
+    EXPECT_EQ(ui.snapshots().at(1).focusId, 105);
     EXPECT_EQ(loadMoves(), (Moves{{kQuaderno, 2}, {kBusta, 1}}));
     EXPECT_EQ(stockOf(kQuaderno), 14);
     EXPECT_EQ(stockOf(kBusta), 1);
