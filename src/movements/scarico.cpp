@@ -18,7 +18,7 @@
 #include "util/strfmt.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace velt::movements {
@@ -29,12 +29,12 @@ const std::string kBlankCode(13, ' ');
 
 void selectSale() { data::DBSELECTAREA(kSaleAlias); }
 
-// The caret to the start of the code field: a Home key press posted to it,
-// so the field's own editor places it once the current event is done.
+// The caret to the start of the (blank) code field, at once: a scanner's
+// next code may already be waiting in the input queue, and a Home key press
+// posted behind it would land in the middle of it.
 void caretHome(Counter& c)
 {
-    if (!c.code->HWND) return;
-    QCoreApplication::postEvent(c.code->HWND, new QKeyEvent(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier));
+    if (QLineEdit* e = c.code->edit()) e->setCursorPosition(0);
 }
 
 struct FoundArticle {

@@ -9,6 +9,7 @@
 #include "ui/errorsys.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <cstdlib>
@@ -125,6 +126,33 @@ TEST_F(CounterTest, APrefixTakesTheFirstCodeBeginningWithItAndAnUnknownCodeAddsN
     EXPECT_EQ(tonesAfterEmpty, tones.size());
     tones.push_back({880, 55});  // "Confermi l'uscita?"
     EXPECT_EQ(ui.services().tones().calls(), tones);
+}
+
+// A scanner delivers codes faster than they are handled: every key of three
+// scans is in the input queue before the first Enter is handled.
+TEST_F(CounterTest, ScansQueuedFasterThanTheyAreHandledEachGiveTheirRow)
+{
+    UiScript ui;
+    Rows rows;
+    auto& main = ui.next();
+    main.then([&](TDIALOG& d) {
+        QWidget* code = t::widgetOf(d, 101);
+        for (const char* c : {t::kGomma, t::kQuaderno, t::kGomma}) {
+            for (const char* p = c; *p; ++p)
+                QCoreApplication::postEvent(code, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (*p - '0'),
+                                                                Qt::NoModifier, QString(QChar(*p))));
+            QCoreApplication::postEvent(code, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+        }
+        QCoreApplication::processEvents();
+        rows = t::saleList(d);
+    });
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at(0), t::kGomma);
+    EXPECT_EQ(rows[1].at(0), t::kQuaderno);
+    EXPECT_EQ(rows[2].at(0), t::kGomma);
 }
 
 TEST(CounterRowTotal, RoundsTheDiscountedAmountUpToTenCents)
