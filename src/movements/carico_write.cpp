@@ -29,6 +29,12 @@ std::function<void()>& beforeLockHook()
 
 bool tooMuch(double stock, int quantity) { return stock + quantity > kMaxStock; }
 
+std::string rtrim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 // Appends the movements of the load in the current slot (CARICO), noting
 // each record number as soon as it exists so that a failure can take them
 // back.
@@ -81,6 +87,8 @@ LoadResult loadStock(const LoadValues& v)
 {
     const int quantity = int(std::lround(v.quant.number()));
     const Value code = v.codneg;
+    // The form lets no empty load through; nothing may be recorded for one.
+    if (quantity <= 0) throw reportError("Quantità di carico non valida: " + std::to_string(quantity));
 
     data::TableGuard guard;
     data::DBSELECTAREA(0);
@@ -97,7 +105,7 @@ LoadResult loadStock(const LoadValues& v)
     // Another till may have changed the article since it was read: check
     // again on the record as it is now that nobody else can write it.
     data::DBGOTO(data::RECNO());
-    if (data::DELETED() || data::FIELDGET("CODNEG") != code) {
+    if (data::DELETED() || rtrim(data::FIELDGET("CODNEG").text()) != rtrim(code.text())) {
         data::DBUNLOCK();
         return LoadResult::NotFound;
     }
