@@ -350,3 +350,18 @@ TEST_F(ArticleEditor, AnArticleDeletedElsewhereComesBackOnlyWithACodeOfItsOwn)
     EXPECT_EQ(rtrim(back["DESCRIZIO"].text()), "GOMMA PANE");
     EXPECT_EQ(rtrim(back["MARCA"].text()), "MILAN");
 }
+
+TEST_F(ArticleEditor, ModifyingAtTheEndOfTheViewShowsNothing)
+{
+    data::TableGuard guard;
+    data::DBSELECTAREA(0);
+    data::DBOPEN(false, "ARTICOLI", "ARTICOLI", true);
+    for (const char* ix : {"DESCRIZ", "CODNEG", "CODFOR"}) data::ORDADD(ix);
+    data::DBGOBOTTOM();
+    data::DBSKIP(1);
+    ASSERT_TRUE(data::DBEOF());
+    UiScript ui;
+    articles::ARTICOLO(false);
+    EXPECT_EQ(ui.dialogsShown(), 0);
+    EXPECT_EQ(velt::test::readTable("ARTICOLI").size(), 2u);
+}
