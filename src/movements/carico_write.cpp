@@ -2,10 +2,11 @@
 // lock, the load movements appended to CARICO.
 //
 // The article's record lock is held until the movements are committed, and
-// the new stock is written only after them. A failure on the way (CARICO missing, disk full ...) therefore puts the
-// old stock back into the record before it is closed and removes the
-// movements this load had appended, so the form can be shown again with its
-// values and confirmed once more without loading the goods twice.
+// the new stock is written only after them. A failure on the way (CARICO
+// missing, disk full ...) therefore puts the old stock back into the record
+// before it is closed and removes the movements this load had appended, so
+// the form can be shown again with its values and confirmed once more
+// without loading the goods twice.
 #include "movements/carico.h"
 
 #include "data/tables.h"
