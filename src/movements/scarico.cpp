@@ -155,12 +155,17 @@ void ANNULLA(Counter& c)
 
 void SCARICA(Counter& c)
 {
-    if (!saleHasRow()) return;
+    if (!saleHasRow()) {
+        backToCode(c);
+        return;
+    }
     const double answer = POPMSG("Pagamento in contanti?", 3).number();
     if (answer != 6 && answer != 7) {
         backToCode(c);
         return;
     }
+    // A sale on deposit gets its printed deposit receipt here once the
+    // deposit keys exist; until then no row carries an identifier.
     const std::vector<SaleRow> rows = saleRows();
     lowerStock(rows);
     writeReceipt(rows, answer == 6);
@@ -179,10 +184,6 @@ void RICERCA1(Counter& c)
     c.code->REFRESH();
     ACCETTA(c);
 }
-
-} // namespace velt::movements
-
-namespace velt::movements {
 
 void SCARICO()
 {
