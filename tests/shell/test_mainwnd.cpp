@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, CommandsNotBuiltYetSayso)
     auto wnd = BUILDMAINWINDOW();
     ui.boxes().answer(platform::MsgButton::Ok);
     ui.boxes().answer(platform::MsgButton::Ok);
-    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 0, 0)->NID)); // "Articoli..."
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 0)->NID)); // "Riepilogo carico..."
     wnd->OBAR->buttons().at(7)->CLICK();                     // "Etichette"
     ASSERT_EQ(ui.messages().size(), 2u);
     for (const auto& m : ui.messages()) {
