@@ -539,11 +539,28 @@ bool WorkArea::tryLockRecord()
             table_.file().unlock(recordLockOffset(r), 1);
     bool had = recLocks_.count(recno_) > 0;
     recLocks_.clear();
-    if (had || table_.file().tryWriteLock(recordLockOffset(recno_), 1)) {
+    if (had) {
         recLocks_.insert(recno_);
         return true;
     }
+    if (table_.file().tryWriteLock(recordLockOffset(recno_), 1)) {
+        recLocks_.insert(recno_);
+        freshenAfterLock();
+        return true;
+    }
     return false;
+}
+
+void WorkArea::freshenAfterLock()
+{
+    // What was read before the lock may have been changed by another
+    // terminal since; a change made now must start from what is on disk, or
+    // it would overwrite the other terminal's (two tills selling the same
+    // article would lower its stock once). Changes of our own not yet
+    // written are kept.
+    if (!shared_ || eof_ || dirty_ || pendingAppend_ || recno_ == 0 || recno_ > lastRec())
+        return;
+    load(recno_);
 }
 
 bool WorkArea::tryLockTable()
@@ -555,6 +572,7 @@ bool WorkArea::tryLockTable()
     if (!table_.file().tryWriteLock(kTableLockOffset, kTableLockLength))
         return false;
     tableLock_ = true;
+    freshenAfterLock();
     return true;
 }
 

@@ -134,6 +134,8 @@ public:
     bool viewAccepts(Order& o);
 
 private:
+    // Reads the current record again once a new lock is held.
+    void freshenAfterLock();
     void load(uint32_t recno);           // read record into the buffer
     void toEnd();                        // end-of-table position
     bool inScope(const Order& o, const std::string& key) const;

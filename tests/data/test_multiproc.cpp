@@ -115,6 +115,43 @@ TEST_F(TableTest, TwoProcessesAppendingAtOnceGetDistinctRecords)
     EXPECT_TRUE(indexInOrder());
 }
 
+TEST_F(TableTest, ALockReadsAgainWhatAnotherProcessWroteMeanwhile)
+{
+    // A record read before its lock is taken must not be written back over
+    // another terminal's change: after the lock the record is the one on disk.
+    makeScarico();
+    openScarico();
+    appendSale(7, "A", 1);
+    CLOSEALL();
+    for (bool recordLock : {true, false}) {
+        std::remove("GO");
+        Child other = Child::run([] {
+            if (!waitForFile("GO", 10000))
+                return 2;
+            openScarico();
+            DBGOTO(1);
+            DBLOCK(true);
+            FIELDPUT("SCARICO", FIELDGET("SCARICO").number() + 10);
+            DBCOMMIT();
+            DBUNLOCK();
+            CLOSEALL();
+            return 0;
+        });
+        openScarico();
+        DBGOTO(1);
+        const double before = FIELDGET("SCARICO").number();
+        touchFile("GO");
+        ASSERT_EQ(other.wait(), 0);
+        DBLOCK(recordLock);
+        EXPECT_EQ(FIELDGET("SCARICO").number(), before + 10) << (recordLock ? "record lock" : "table lock");
+        FIELDPUT("SCARICO", FIELDGET("SCARICO").number() + 1);
+        DBCOMMIT();
+        DBUNLOCK();
+        EXPECT_EQ(FIELDGET("SCARICO").number(), before + 11);
+        CLOSEALL();
+    }
+}
+
 TEST_F(TableTest, OpenWaitsWhileAnotherProcessHoldsTheTable)
 {
     struct Case {
