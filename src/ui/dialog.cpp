@@ -349,12 +349,16 @@ void TDIALOG::ACTIVATE(const ActivateArgs& a)
     }
 
     if (LMODAL) {
+        QPointer<QWidget> owner = qdialog()->parentWidget() ? qdialog()->parentWidget()->window() : nullptr;
         if (!ended_ && !pending_) {
             inExec_ = true;
             qdialog()->exec();
             inExec_ = false;
         }
         teardown();
+        // The window under the dialog takes the keyboard again, as the user
+        // expects, also where no window manager hands the activation back.
+        if (owner && owner->isVisible() && QApplication::activeWindow() != owner) owner->activateWindow();
         if (pending_) {
             auto e = pending_;
             pending_ = nullptr;
