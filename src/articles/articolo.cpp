@@ -119,14 +119,8 @@ bool showForm(ArticleForm& f, bool add, bool again)
     for (size_t i = 0; i < f.tipo.size(); ++i)
         TCOMBOBOX::REDEFINE(110 + int(i), bindVar(f.tipo[i]), dlg,
                             {.items = ATIPI(int(i) + 1), .change = picked, .varname = "tipo" + std::to_string(i + 1)});
-    TBUTTON::REDEFINE(201, [&](TBUTTON&) {
-        dlg.CARGO = 1;
-        dlg.END(1);
-    }, dlg);
-    TBUTTON::REDEFINE(202, [&](TBUTTON&) {
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
+    CONFIRMBUTTON(201, dlg);
+    CANCELBUTTON(202, dlg);
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, true); }});
     return dlg.NRESULT == 1;
 }

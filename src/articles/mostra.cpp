@@ -39,10 +39,7 @@ void MOSTRA()
     TDIALOG dlg({.resName = "MOSTRA"});
     for (size_t i = 0; i < kShown.size(); ++i)
         TGET::REDEFINE(kShown[i].id, bindVar(values[i]), dlg, {.picture = kShown[i].picture, .readonly = true});
-    TBUTTON::REDEFINE(201, [&](TBUTTON&) {
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
+    CANCELBUTTON(201, dlg);
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
 }
 

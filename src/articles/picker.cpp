@@ -55,10 +55,7 @@ bool RICERCA1(const std::function<void()>& confirmed)
     browse->BKEYCHAR = KEYSEEKBLOCK();
 
     TBUTTON::REDEFINE(201, [&](TBUTTON&) { confirm(); }, dlg);
-    TBUTTON::REDEFINE(202, [&](TBUTTON&) {
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
+    CANCELBUTTON(202, dlg);
     TBUTTON::REDEFINE(203, [&](TBUTTON&) {
         data::DBSELECTAREA(slot);
         MOSTRA();

@@ -155,19 +155,9 @@ void RICERCA()
                             {.items = types[size_t(n)], .varname = "tipo" + std::to_string(n + 1)});
 
     bool all = false;
-    TBUTTON::REDEFINE(201, [&](TBUTTON&) {
-        dlg.CARGO = 1;
-        dlg.END(1);
-    }, dlg);
-    TBUTTON::REDEFINE(202, [&](TBUTTON&) {
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
-    TBUTTON::REDEFINE(203, [&](TBUTTON&) {
-        all = true;
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
+    CONFIRMBUTTON(201, dlg);
+    CANCELBUTTON(202, dlg);
+    CANCELBUTTON(203, dlg, [&] { all = true; });
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
 
     if (all) {

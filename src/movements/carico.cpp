@@ -54,14 +54,8 @@ bool showForm(LoadValues& v)
         105, bindVar(v.quant), dlg,
         {.picture = "999", .valid = [](TCONTROL& c) { return c.VARGET().number() > 0; }, .varname = "quant"});
 
-    TBUTTON::REDEFINE(201, [&](TBUTTON&) {
-        dlg.CARGO = 1;
-        dlg.END(1);
-    }, dlg);
-    TBUTTON::REDEFINE(202, [&](TBUTTON&) {
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
+    CONFIRMBUTTON(201, dlg);
+    CANCELBUTTON(202, dlg);
     TBUTTON::REDEFINE(203, [&](TBUTTON&) {
         const bool chosen = articles::RICERCA1([&] {
             v.codneg = data::FIELDGET("CODNEG");

@@ -41,8 +41,8 @@ std::optional<double> askRowValue(const RowDialog& form, double initial)
     if (form.minus) args.gotFocus = [](TWINDOW&, TWINDOW*) { TGET::LMINUS = true; };
     if (form.notZero) args.valid = [](TCONTROL& c) { return c.VARGET().number() != 0; };
     TGET::REDEFINE(101, bindVar(v), dlg, args);
-    TBUTTON::REDEFINE(201, [&](TBUTTON&) { dlg.CARGO = 1; dlg.END(1); }, dlg);
-    TBUTTON::REDEFINE(202, [&](TBUTTON&) { dlg.CARGO = 2; dlg.END(2); }, dlg, {}, {}, {}, std::nullopt, true);
+    CONFIRMBUTTON(201, dlg);
+    CANCELBUTTON(202, dlg);
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
     if (dlg.NRESULT != 1) return std::nullopt;
     return v.number();

@@ -72,4 +72,28 @@ bool TBUTTON::filterKey(QKeyEvent& e)
     }
 }
 
+TBUTTON* CONFIRMBUTTON(int id, TDIALOG& dialog, std::function<void()> before, std::source_location where)
+{
+    return TBUTTON::REDEFINE(
+        id,
+        [&dialog, before = std::move(before)](TBUTTON&) {
+            if (before) before();
+            dialog.CARGO = 1;
+            dialog.END(1);
+        },
+        dialog, {}, {}, {}, std::nullopt, false, where);
+}
+
+TBUTTON* CANCELBUTTON(int id, TDIALOG& dialog, std::function<void()> before, std::source_location where)
+{
+    return TBUTTON::REDEFINE(
+        id,
+        [&dialog, before = std::move(before)](TBUTTON&) {
+            if (before) before();
+            dialog.CARGO = 2;
+            dialog.END();
+        },
+        dialog, {}, {}, {}, std::nullopt, true, where);
+}
+
 } // namespace velt

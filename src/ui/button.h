@@ -41,4 +41,13 @@ private:
     bool running_ = false;
 };
 
+// The closing pair of the forms. The confirm button ends the dialog with
+// CARGO 1 and END(1), so the confirm checks run; the cancel button is a
+// cancel button (nothing is re-evaluated after it) ending with CARGO 2 and
+// END(), so a modified form asks before it closes. `before` runs first.
+TBUTTON* CONFIRMBUTTON(int id, TDIALOG& dialog, std::function<void()> before = {},
+                       std::source_location where = std::source_location::current());
+TBUTTON* CANCELBUTTON(int id, TDIALOG& dialog, std::function<void()> before = {},
+                      std::source_location where = std::source_location::current());
+
 } // namespace velt

@@ -40,14 +40,8 @@ bool editParameters(std::array<Value, kFields.size()>& values)
     auto modified = [&](int, int, TWINDOW&) { dlg.LMODIFY = true; };
     for (size_t i = 0; i < kFields.size(); ++i)
         TGET::REDEFINE(kFields[i].id, bindVar(values[i]), dlg, {.picture = "999", .change = modified});
-    TBUTTON::REDEFINE(201, [&](TBUTTON&) {
-        dlg.CARGO = 1;
-        dlg.END(1);
-    }, dlg);
-    TBUTTON::REDEFINE(202, [&](TBUTTON&) {
-        dlg.CARGO = 2;
-        dlg.END();
-    }, dlg, {}, {}, {}, std::nullopt, true);
+    CONFIRMBUTTON(201, dlg);
+    CANCELBUTTON(202, dlg);
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, true); }});
     return dlg.NRESULT == 1;
 }
