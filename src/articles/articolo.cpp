@@ -7,6 +7,7 @@
 // table lock, and the article is written before the lock is released, so two
 // tills adding the same code at the same moment cannot both succeed.
 #include "articles/articles.h"
+#include "util/strfmt.h"
 #include "data/tables.h"
 #include "platform/clock.h"
 #include "ui/button.h"
@@ -21,12 +22,6 @@
 namespace velt::articles {
 
 namespace {
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -48,13 +43,13 @@ ArticleForm fromRecord()
     f.codfor = data::FIELDGET("CODFOR");
     f.descrizio = data::FIELDGET("DESCRIZIO");
     f.marca = data::FIELDGET("MARCA");
-    f.fornitore = Value(rtrim(data::FIELDGET("FORNITORE").text()));
+    f.fornitore = Value(velt::rtrimmed(data::FIELDGET("FORNITORE").text()));
     f.preacq = data::FIELDGET("PREACQ");
     f.preven = data::FIELDGET("PREVEN");
     f.scorta = data::FIELDGET("SCORTA");
     f.giacenza = data::FIELDGET("GIACENZA");
     f.data = data::FIELDGET("DATA");
-    for (size_t i = 0; i < f.tipo.size(); ++i) f.tipo[i] = Value(rtrim(data::FIELDGET(tipoField(i)).text()));
+    for (size_t i = 0; i < f.tipo.size(); ++i) f.tipo[i] = Value(velt::rtrimmed(data::FIELDGET(tipoField(i)).text()));
     return f;
 }
 
@@ -159,7 +154,7 @@ private:
 bool codeUsedByOther(const ArticleForm& f, uint32_t own, const std::string& was)
 {
     const std::string code = f.codneg.text();
-    if (!own || rtrim(code) != rtrim(was)) return DUP(code);
+    if (!own || velt::rtrimmed(code) != velt::rtrimmed(was)) return DUP(code);
     // The article keeps its own code. Should another till have deleted it
     // meanwhile, its code may have gone to a new article: bringing this one
     // back would give the code twice.

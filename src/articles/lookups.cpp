@@ -1,6 +1,7 @@
 // AFORNIT, ATIPI, FORNITORE: the lookups over the supplier, type and
 // article tables, each on a handle of its own.
 #include "articles/articles.h"
+#include "util/strfmt.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "util/errors.h"
@@ -8,12 +9,6 @@
 namespace velt::articles {
 
 namespace {
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // Reads one text field of a table in the order of its index, appending to
 // out. A failure while reading ends the reading: what was gathered is kept
@@ -29,7 +24,7 @@ void readNames(const std::string& table, const std::string& index, const std::st
         // A blank record (a name being added in the list window at another
         // till) is no name to choose.
         for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
-            if (std::string name = rtrim(data::FIELDGET(field).text()); !name.empty()) out.push_back(std::move(name));
+            if (std::string name = velt::rtrimmed(data::FIELDGET(field).text()); !name.empty()) out.push_back(std::move(name));
     } catch (const VeltError& e) {
         // The handler shows the failure; the list keeps what was read, so
         // an abandon it asks for ends only this reading.

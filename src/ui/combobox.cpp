@@ -1,5 +1,6 @@
 // TCOMBOBOX: filling, picking, REFRESH / SET and the list operations.
 #include "ui/combobox.h"
+#include "util/strfmt.h"
 
 #include "ui/dialog.h"
 #include "ui/registry.h"
@@ -10,16 +11,6 @@
 #include <QLineEdit>
 
 namespace velt {
-
-namespace {
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-} // namespace
 
 TCOMBOBOX* TCOMBOBOX::REDEFINE(int id, SetGet getset, TDIALOG& dialog, const Args& a, std::source_location where)
 {
@@ -81,9 +72,9 @@ void TCOMBOBOX::classInit()
 
 int TCOMBOBOX::indexOf(const std::string& text) const
 {
-    std::string t = rtrim(text);
+    std::string t = velt::rtrimmed(text);
     for (size_t i = 0; i < AITEMS.size(); ++i)
-        if (rtrim(AITEMS[i]) == t) return int(i);
+        if (velt::rtrimmed(AITEMS[i]) == t) return int(i);
     return -1;
 }
 
@@ -91,7 +82,7 @@ void TCOMBOBOX::fill()
 {
     std::string v = VARGET().text();
     if (NLIMIT > 0 && v.size() > size_t(NLIMIT)) v.resize(size_t(NLIMIT));
-    if (indexOf(v) < 0) AITEMS.insert(AITEMS.begin(), rtrim(v));
+    if (indexOf(v) < 0) AITEMS.insert(AITEMS.begin(), velt::rtrimmed(v));
     showItems();
     shown_ = indexOf(v);
     if (QComboBox* cb = combo()) cb->setCurrentIndex(shown_);
@@ -116,7 +107,7 @@ void TCOMBOBOX::SET(const std::string& text)
 {
     int i = indexOf(text);
     if (i < 0) {
-        AITEMS.insert(AITEMS.begin(), rtrim(text));
+        AITEMS.insert(AITEMS.begin(), velt::rtrimmed(text));
         if (QComboBox* cb = combo()) {
             QSignalBlocker block(cb);
             cb->insertItem(0, QString::fromStdString(AITEMS.front()));
@@ -179,7 +170,7 @@ void TCOMBOBOX::pick(int position)
     if (position - 1 == shown_) return;
     SELECT(position);
     VARPUT(Value(GETTEXT()));
-    VARPUT(Value(rtrim(AITEMS[size_t(position) - 1])));
+    VARPUT(Value(velt::rtrimmed(AITEMS[size_t(position) - 1])));
     if (BCHANGE) BCHANGE(*this, VARGET());
 }
 
@@ -203,13 +194,13 @@ bool TCOMBOBOX::filterKey(QKeyEvent& e)
 
 void TCOMBOBOX::beforeCheck()
 {
-    if (HWND && BSETGET) VARPUT(Value(rtrim(GETTEXT())));
+    if (HWND && BSETGET) VARPUT(Value(velt::rtrimmed(GETTEXT())));
 }
 
 void TCOMBOBOX::refreshIfStale()
 {
     if (!HWND || LFOCUSED) return;
-    if (rtrim(VARGET().text()) != rtrim(GETTEXT())) REFRESH();
+    if (velt::rtrimmed(VARGET().text()) != velt::rtrimmed(GETTEXT())) REFRESH();
 }
 
 } // namespace velt

@@ -1,5 +1,6 @@
 // TMULTIGET: binding, display, line breaks, text limit and focus.
 #include "ui/mget.h"
+#include "util/strfmt.h"
 
 #include "ui/dialog.h"
 #include "ui/syscolor.h"
@@ -14,12 +15,6 @@
 namespace velt {
 
 namespace {
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && (s.back() == ' ')) s.pop_back();
-    return s;
-}
 
 // Characters of a widget text as stored: a line break takes two.
 int storedLength(const QString& s) { return int(s.size() + s.count(QChar('\n'))); }
@@ -203,7 +198,7 @@ void TMULTIGET::lostFocus(TWINDOW* other)
 void TMULTIGET::refreshIfStale()
 {
     if (!HWND) return;
-    if (rtrim(VARGET().text()) != rtrim(GETTEXT())) REFRESH();
+    if (velt::rtrimmed(VARGET().text()) != velt::rtrimmed(GETTEXT())) REFRESH();
 }
 
 } // namespace velt

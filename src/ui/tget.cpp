@@ -1,5 +1,6 @@
 // TGET: binding, display, focus and text-to-value.
 #include "ui/tget.h"
+#include "util/strfmt.h"
 
 #include "ui/dialog.h"
 #include "ui/registry.h"
@@ -12,15 +13,9 @@ namespace velt {
 
 namespace {
 
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 std::string trim(std::string s)
 {
-    s = rtrim(std::move(s));
+    s = velt::rtrimmed(std::move(s));
     size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? std::string() : s.substr(i);
 }
@@ -184,7 +179,7 @@ void TGET::refreshIfStale()
         break;
     default: expected = v.text(); break;
     }
-    if (rtrim(expected) != rtrim(shown)) REFRESH();
+    if (velt::rtrimmed(expected) != velt::rtrimmed(shown)) REFRESH();
 }
 
 bool TGET::filterKey(QKeyEvent& e) { return TGET_EDITKEY(*this, e); }

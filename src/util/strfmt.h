@@ -68,6 +68,8 @@ char32_t upperChar(char32_t c);
 std::string_view LTRIM(std::string_view text);
 std::string_view RTRIM(std::string_view text);
 std::string_view ALLTRIM(std::string_view text);
+// RTRIM as a text of its own (a field value without its padding).
+inline std::string rtrimmed(std::string_view text) { return std::string(RTRIM(text)); }
 
 // Padding or cutting to `length` characters: PADR adds blanks at the right,
 // PADL at the left; a longer text is cut at its right end.

@@ -3,6 +3,7 @@
 // counts, columns, the enabled rules of the buttons, first-letter search,
 // deletion, and a filtered view with articles added and edited out of it.
 #include "articles/articles.h"
+#include "util/strfmt.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "platform/clock.h"
@@ -28,12 +29,6 @@ using velt::test::UiScript;
 
 namespace {
 
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 std::string ltrim(std::string s) { return s.erase(0, s.find_first_not_of(' ')); }
 
 TWBROWSE& browseOf(TDIALOG& d) { return *static_cast<TWBROWSE*>(ITEM(d, 101)); }
@@ -42,7 +37,7 @@ TWBROWSE& browseOf(TDIALOG& d) { return *static_cast<TWBROWSE*>(ITEM(d, 101)); }
 std::vector<std::string> shownCodes(TDIALOG& d)
 {
     std::vector<std::string> out;
-    for (const auto& row : browseOf(d).rowTexts()) out.push_back(rtrim(row.at(0)));
+    for (const auto& row : browseOf(d).rowTexts()) out.push_back(velt::rtrimmed(row.at(0)));
     return out;
 }
 
@@ -50,7 +45,7 @@ std::vector<std::string> shownCodes(TDIALOG& d)
 std::string selectedCode(TDIALOG& d)
 {
     TWBROWSE& b = browseOf(d);
-    return rtrim(b.rowTexts().at(size_t(b.NROWPOS) - 1).at(0));
+    return velt::rtrimmed(b.rowTexts().at(size_t(b.NROWPOS) - 1).at(0));
 }
 
 const std::vector<Article> kShop = {
@@ -101,7 +96,7 @@ TEST_F(ArticleList, AnEmptyListDisablesThePerArticleButtonsAndAddsFromABlankForm
     for (int id : kAlways) EXPECT_TRUE(list.at(id).enabled) << id;
     const auto& form = ui.snapshots()[1];
     EXPECT_EQ(form.title, "Aggiungi");
-    for (int id : {101, 102, 103, 104}) EXPECT_EQ(rtrim(form.at(id).text), "") << id;
+    for (int id : {101, 102, 103, 104}) EXPECT_EQ(velt::rtrimmed(form.at(id).text), "") << id;
     for (int id : {106, 107}) EXPECT_EQ(ltrim(form.at(id).text), "0,00") << id;
     for (int id : {108, 109}) EXPECT_EQ(ltrim(form.at(id).text), "0") << id;
     EXPECT_EQ(form.at(116).text, "11/12/26");
@@ -132,7 +127,7 @@ TEST_F(ArticleList, ShowsTheColumnsInDescriptionOrderAndDeletesTheArticleUnderTh
     // CODNEG, DESCRIZIO, MARCA, GIACENZA by NSTR and the empty filler.
     EXPECT_EQ(rows[0], (std::vector<std::string>{"55" + std::string(11, ' '), "GIRASOLE DI CARTA" + std::string(23, ' '),
                                                  std::string(25, ' '), "  0", ""}));
-    EXPECT_EQ(rtrim(rows[1][1]), "GOMMA PANE");
+    EXPECT_EQ(velt::rtrimmed(rows[1][1]), "GOMMA PANE");
     EXPECT_EQ(ltrim(rows[1][3]), "-3");
     EXPECT_EQ(ltrim(rows[2][3]), "140");
     EXPECT_EQ(ltrim(rows[3][3]), "12");
@@ -220,8 +215,8 @@ TEST_F(ArticleList, ASearchCountsApartFromTheTableAndKeepsOutWhatDoesNotMatch)
     // An article written outside the search cannot be shown: the cursor
     // stands on the search's article that follows it, or on the last.
     EXPECT_EQ(selected, (std::vector<std::string>{"8009876543217", "8001234567897", "8001234567897"}));
-    EXPECT_EQ(rtrim(velt::test::articleByCode("777")["MARCA"].text()), "TRATTO");
-    EXPECT_EQ(rtrim(velt::test::articleByCode("8009876543217")["MARCA"].text()), "ZETA");
+    EXPECT_EQ(velt::rtrimmed(velt::test::articleByCode("777")["MARCA"].text()), "TRATTO");
+    EXPECT_EQ(velt::rtrimmed(velt::test::articleByCode("8009876543217")["MARCA"].text()), "ZETA");
 }
 
 TEST_F(ArticleList, TheListLoadsTheSettingsOfItsOwnAndEndsUnshownWhenTheyCannotBeRead)

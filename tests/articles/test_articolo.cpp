@@ -4,6 +4,7 @@
 // duplicate code refused also when another till adds it while the form is
 // open, and an article another till deleted meanwhile.
 #include "articles/articles.h"
+#include "util/strfmt.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "platform/clock.h"
@@ -27,12 +28,6 @@ using velt::test::UiScript;
 
 namespace {
 
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 // The texts shown by the supplier box and the type boxes of levels 1 and 2.
 std::vector<std::string> boxTexts(TDIALOG& d)
 {
@@ -44,7 +39,7 @@ std::vector<std::string> boxTexts(TDIALOG& d)
 std::string selectedCode(TDIALOG& d)
 {
     auto& b = *static_cast<TWBROWSE*>(ITEM(d, 101));
-    return rtrim(b.rowTexts().at(size_t(b.NROWPOS) - 1).at(0));
+    return velt::rtrimmed(b.rowTexts().at(size_t(b.NROWPOS) - 1).at(0));
 }
 
 // The live articles with this shop code.
@@ -52,7 +47,7 @@ std::vector<velt::test::Record> withCode(const std::string& code)
 {
     std::vector<velt::test::Record> out;
     for (auto& r : velt::test::readTable("ARTICOLI"))
-        if (rtrim(r["CODNEG"].text()) == code) out.push_back(r);
+        if (velt::rtrimmed(r["CODNEG"].text()) == code) out.push_back(r);
     return out;
 }
 
@@ -156,17 +151,17 @@ TEST_F(ArticleEditor, AnAddedArticleHoldsEveryFieldAsTypedAndTheListStandsOnIt)
     EXPECT_EQ(selected, "4006381333931");
     EXPECT_EQ(ui.snapshots().at(0).title, "Articoli - 3 di 3");
     auto r = velt::test::articleByCode("4006381333931");
-    EXPECT_EQ(rtrim(r["CODFOR"].text()), "F 77");
-    EXPECT_EQ(rtrim(r["DESCRIZIO"].text()), "Righello 30 cm");
-    EXPECT_EQ(rtrim(r["MARCA"].text()), "FILA");
-    EXPECT_EQ(rtrim(r["FORNITORE"].text()), "ROSSI SPA");
+    EXPECT_EQ(velt::rtrimmed(r["CODFOR"].text()), "F 77");
+    EXPECT_EQ(velt::rtrimmed(r["DESCRIZIO"].text()), "Righello 30 cm");
+    EXPECT_EQ(velt::rtrimmed(r["MARCA"].text()), "FILA");
+    EXPECT_EQ(velt::rtrimmed(r["FORNITORE"].text()), "ROSSI SPA");
     EXPECT_DOUBLE_EQ(r["PREACQ"].number(), 2.5);
     EXPECT_DOUBLE_EQ(r["PREVEN"].number(), 4.9);
     EXPECT_DOUBLE_EQ(r["SCORTA"].number(), 3);
     EXPECT_DOUBLE_EQ(r["GIACENZA"].number(), 120);
     EXPECT_EQ(r["DATA"].date(), kToday);
-    EXPECT_EQ(rtrim(r["TIPO1"].text()), "CASALINGHI");
-    for (int i = 2; i <= 6; ++i) EXPECT_EQ(rtrim(r["TIPO" + std::to_string(i)].text()), "") << i;
+    EXPECT_EQ(velt::rtrimmed(r["TIPO1"].text()), "CASALINGHI");
+    for (int i = 2; i <= 6; ++i) EXPECT_EQ(velt::rtrimmed(r["TIPO" + std::to_string(i)].text()), "") << i;
 }
 
 TEST_F(ArticleEditor, ModifyingKeepsTheArticlesOwnCodeAndChangingItToAnotherIsRefused)
@@ -185,9 +180,9 @@ TEST_F(ArticleEditor, ModifyingKeepsTheArticlesOwnCodeAndChangingItToAnotherIsRe
     auto all = velt::test::readTable("ARTICOLI");
     ASSERT_EQ(all.size(), 2u);
     auto r = velt::test::articleByCode("4321");
-    EXPECT_EQ(rtrim(r["DESCRIZIO"].text()), "QUADERNO A QUADRETTI");
+    EXPECT_EQ(velt::rtrimmed(r["DESCRIZIO"].text()), "QUADERNO A QUADRETTI");
     EXPECT_EQ(r["DATA"].date(), Date::fromYMD(2025, 6, 15));
-    EXPECT_EQ(rtrim(r["FORNITORE"].text()), "BIANCHI SRL");
+    EXPECT_EQ(velt::rtrimmed(r["FORNITORE"].text()), "BIANCHI SRL");
     EXPECT_EQ(withCode("1234").size(), 1u);
     EXPECT_EQ(withCode("8001234567897").size(), 0u);
 }
@@ -313,7 +308,7 @@ TEST_F(ArticleEditor, ACodeAnotherTillAddsWhileTheFormIsConfirmedIsRefused)
     EXPECT_EQ(ui.snapshots()[0].at(103).text, "TAZZA GRANDE");
     auto same = withCode("9090");
     ASSERT_EQ(same.size(), 1u);
-    EXPECT_EQ(rtrim(same[0]["DESCRIZIO"].text()), "TAZZA DELL'ALTRA CASSA");
+    EXPECT_EQ(velt::rtrimmed(same[0]["DESCRIZIO"].text()), "TAZZA DELL'ALTRA CASSA");
 }
 
 // Another till deletes the article being modified and gives its code to a
@@ -345,10 +340,10 @@ TEST_F(ArticleEditor, AnArticleDeletedElsewhereComesBackOnlyWithACodeOfItsOwn)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Codice negozio già presente.");
     ASSERT_EQ(withCode("1234").size(), 1u);
-    EXPECT_EQ(rtrim(withCode("1234")[0]["DESCRIZIO"].text()), "GOMMA NUOVA");
+    EXPECT_EQ(velt::rtrimmed(withCode("1234")[0]["DESCRIZIO"].text()), "GOMMA NUOVA");
     auto back = velt::test::articleByCode("1235");
-    EXPECT_EQ(rtrim(back["DESCRIZIO"].text()), "GOMMA PANE");
-    EXPECT_EQ(rtrim(back["MARCA"].text()), "MILAN");
+    EXPECT_EQ(velt::rtrimmed(back["DESCRIZIO"].text()), "GOMMA PANE");
+    EXPECT_EQ(velt::rtrimmed(back["MARCA"].text()), "MILAN");
 }
 
 TEST_F(ArticleEditor, ModifyingAtTheEndOfTheViewShowsNothing)

@@ -1,6 +1,7 @@
 // The article picker RICERCA1 and the detail view MOSTRA, driven through the
 // scripted dialogs over real tables.
 #include "articles/articles.h"
+#include "util/strfmt.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "support/shop/shop.h"
@@ -22,12 +23,6 @@ using velt::test::DialogActions;
 using velt::test::UiScript;
 
 namespace {
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 TWBROWSE& browseOf(TDIALOG& d) { return *static_cast<TWBROWSE*>(ITEM(d, 101)); }
 
@@ -76,7 +71,7 @@ struct Picker : ::testing::Test {
         std::string seen;
         bool r = articles::RICERCA1([&] {
             EXPECT_EQ(data::ALIAS(), "RICERCA1");
-            seen = rtrim(data::FIELDGET("CODNEG").text());
+            seen = velt::rtrimmed(data::FIELDGET("CODNEG").text());
         });
         if (result) *result = r;
         EXPECT_EQ(data::SELECT(), callerSlot);
@@ -128,11 +123,11 @@ TEST_F(Picker, TitleAndColumnsInDescriptionOrder)
     EXPECT_EQ(ui.snapshots().at(0).title, "Articoli - 3 di 3");
     EXPECT_EQ(headers, (std::vector<std::string>{"CODICE NEGOZIO", "DESCRIZIONE", "MARCA", "GIA"}));
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rtrim(rows[0][0]), "200");
-    EXPECT_EQ(rtrim(rows[0][1]), "PENNA BLU");
-    EXPECT_EQ(rtrim(rows[0][2]), "Bic");
+    EXPECT_EQ(velt::rtrimmed(rows[0][0]), "200");
+    EXPECT_EQ(velt::rtrimmed(rows[0][1]), "PENNA BLU");
+    EXPECT_EQ(velt::rtrimmed(rows[0][2]), "Bic");
     EXPECT_EQ(rows[0][3], "120");
-    EXPECT_EQ(rtrim(rows[1][1]), "QUADERNO A RIGHE");
+    EXPECT_EQ(velt::rtrimmed(rows[1][1]), "QUADERNO A RIGHE");
     EXPECT_EQ(rows[2][3], " -2");
 }
 
@@ -168,15 +163,15 @@ TEST_F(Picker, MostraShowsTheCurrentArticleReadOnlyAndGivesTheFocusBackToTheList
         {101, "101"},   {102, "Q-1"},   {103, "QUADERNO A RIGHE"}, {104, "Pigna"}, {105, "ROSSI & C."},
         {107, "1,50"},  {108, "10"},    {109, "7"},                {110, "CARTA"}, {111, ""},
         {115, "SCUOLA"}};
-    for (const auto& [id, text] : expected) EXPECT_EQ(rtrim(shown.at(id).text), text) << id;
+    for (const auto& [id, text] : expected) EXPECT_EQ(velt::rtrimmed(shown.at(id).text), text) << id;
     // Neither the purchase price nor the date is there.
     for (const auto& c : shown.controls) {
         EXPECT_NE(c.text, "0,80");
         EXPECT_NE(c.text, "01/02/24");
     }
-    EXPECT_EQ(rtrim(ui.snapshots()[1].at(103).text), "QUADERNO A RIGHE"); // typing changed nothing
+    EXPECT_EQ(velt::rtrimmed(ui.snapshots()[1].at(103).text), "QUADERNO A RIGHE"); // typing changed nothing
     EXPECT_TRUE(listHasFocus);
-    EXPECT_EQ(rtrim(velt::test::articleByCode("101").at("DESCRIZIO").text()), "QUADERNO A RIGHE");
+    EXPECT_EQ(velt::rtrimmed(velt::test::articleByCode("101").at("DESCRIZIO").text()), "QUADERNO A RIGHE");
 }
 
 TEST_F(Picker, RicercaFiltersThePickersOwnListAndTheTitleFollows)
@@ -221,7 +216,7 @@ TEST_F(Picker, ASearchInThePickerLeavesTheCallersArticleTableAsItWas)
     ui.next().type(103, "quaderno").click(201);
     EXPECT_EQ(pick(), "101");
     EXPECT_FALSE(data::HASVIEW());
-    EXPECT_EQ(rtrim(data::FIELDGET("CODNEG").text()), "300");
+    EXPECT_EQ(velt::rtrimmed(data::FIELDGET("CODNEG").text()), "300");
     EXPECT_EQ(data::ORDKEYCOUNT(), 3u);
 }
 

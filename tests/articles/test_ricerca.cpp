@@ -1,6 +1,7 @@
 // The article search dialog RICERCA, driven through the scripted dialogs
 // over a real article table opened as the catalogue window opens it.
 #include "articles/articles.h"
+#include "util/strfmt.h"
 #include "articles/ean13.h"
 #include "articles/listtitle.h"
 #include "data/notify.h"
@@ -25,16 +26,10 @@ std::string ean(const std::string& twelve) { return twelve + articles::EAN13CHK(
 const std::string kRosa = ean("800000000001");
 const std::string kQuaderno = ean("800000000002");
 
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 // The shop code of the current article, "<eof>" at the end of the view.
 std::string current()
 {
-    return data::DBEOF() ? "<eof>" : rtrim(data::FIELDGET("CODNEG").text());
+    return data::DBEOF() ? "<eof>" : velt::rtrimmed(data::FIELDGET("CODNEG").text());
 }
 
 // The shop codes of the articles the list shows now, in its order; the
@@ -235,7 +230,7 @@ TEST_F(Ricerca, FieldsStartEmptyAndTuttiDropsTheViewWithTheCursorOnTheFirst)
     const auto& second = ui.snapshots().at(0);
     EXPECT_EQ(second.title, "Ricerca");
     for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111}) EXPECT_EQ(second.at(id).text, "") << id;
-    for (int id : {112, 113}) EXPECT_EQ(rtrim(second.at(id).text), "  /  /") << id;
+    for (int id : {112, 113}) EXPECT_EQ(velt::rtrimmed(second.at(id).text), "  /  /") << id;
 }
 
 TEST_F(Ricerca, ACodeThatCannotBeAnEan13IsRefusedAndTheDialogStaysOpen)

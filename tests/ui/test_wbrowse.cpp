@@ -1,6 +1,7 @@
 // The record browse end to end: a list dialog over a real table in a fresh
 // data directory, driven by the scripted keyboard and mouse.
 #include "data/notify.h"
+#include "util/strfmt.h"
 #include "data/tables.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
@@ -22,12 +23,6 @@ using velt::platform::MsgButton;
 using velt::test::UiScript;
 
 namespace {
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // The list form over NOMI: browse 101 (one column and a filler), "Conferma"
 // 201, "Annulla" 202; it counts what the browse reports.
@@ -98,7 +93,7 @@ protected:
     {
         std::vector<std::string> out;
         uint32_t keep = data::RECNO();
-        for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) out.push_back(rtrim(data::FIELDGET("NOME").text()));
+        for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) out.push_back(velt::rtrimmed(data::FIELDGET("NOME").text()));
         data::DBGOTO(keep);
         return out;
     }
@@ -113,10 +108,10 @@ protected:
         ASSERT_LE(r, R);
         EXPECT_EQ(uint64_t(N), b.logicalLength());
         EXPECT_EQ(uint64_t(p), data::ORDKEYNO());
-        EXPECT_EQ(rtrim(data::FIELDGET("NOME").text()), sorted.at(size_t(p) - 1));
+        EXPECT_EQ(velt::rtrimmed(data::FIELDGET("NOME").text()), sorted.at(size_t(p) - 1));
         const auto& rows = b.rowTexts();
         ASSERT_EQ(rows.size(), size_t(std::min(R, N - (p - r))));
-        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rtrim(rows[i].at(0)), sorted.at(size_t(p - r) + i));
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(velt::rtrimmed(rows[i].at(0)), sorted.at(size_t(p - r) + i));
     }
 
     test::TempDataDir dir;
@@ -149,7 +144,7 @@ TEST_F(BrowseTest, FewerRecordsThanRowsLeaveTheRestEmpty)
             QTest::mouseClick(f.b->HWND, Qt::LeftButton, {}, f.cell(2));
             EXPECT_EQ(f.b->NROWPOS, 2);
             EXPECT_EQ(f.lclicks, std::vector<int>{2});
-            EXPECT_EQ(rtrim(data::FIELDGET("NOME").text()), "BRUNO");
+            EXPECT_EQ(velt::rtrimmed(data::FIELDGET("NOME").text()), "BRUNO");
         })
         .key("Esc");
     f.run();
@@ -221,7 +216,7 @@ TEST_F(BrowseTest, FirstLetterSearchWalksThroughTheRecordsThatBeginWithIt)
     makeTable({"ALFA", "BETA", "RAGNO", "RANA", "ROSA", "SALE", "TOPO", "200", "123"});
     ListForm f;
     std::vector<std::string> seen;
-    auto note = [&](TDIALOG&) { seen.push_back(rtrim(data::FIELDGET("NOME").text())); };
+    auto note = [&](TDIALOG&) { seen.push_back(velt::rtrimmed(data::FIELDGET("NOME").text())); };
     ui.next()
         .typeHere("r").then(note).typeHere("R").then(note).typeHere("r").then(note).typeHere("r").then(note)
         .then([&](TDIALOG&) {
@@ -231,7 +226,7 @@ TEST_F(BrowseTest, FirstLetterSearchWalksThroughTheRecordsThatBeginWithIt)
             f.b->GODOWN();
             changes = f.changes;
             KEYSEEK(*f.b, 'z');
-            EXPECT_EQ(rtrim(data::FIELDGET("NOME").text()), "RANA");
+            EXPECT_EQ(velt::rtrimmed(data::FIELDGET("NOME").text()), "RANA");
             EXPECT_EQ(f.changes, changes);
         })
         .typeHere("2").then(note)
@@ -250,7 +245,7 @@ TEST_F(BrowseTest, StabilizeAfterDeletingTheLastRecordSelectsTheNewLast)
             data::DBDEL();
             sorted.pop_back();
             STABILIZE(*f.b);
-            EXPECT_EQ(rtrim(data::FIELDGET("NOME").text()), "NOME11");
+            EXPECT_EQ(velt::rtrimmed(data::FIELDGET("NOME").text()), "NOME11");
             EXPECT_EQ(f.b->NROWPOS, std::min(11, f.b->visibleRows()));
             expectShowsTable(*f.b, "after delete");
             // The first record deleted: the one after it is selected.
@@ -258,7 +253,7 @@ TEST_F(BrowseTest, StabilizeAfterDeletingTheLastRecordSelectsTheNewLast)
             data::DBDEL();
             sorted.erase(sorted.begin());
             STABILIZE(*f.b);
-            EXPECT_EQ(rtrim(data::FIELDGET("NOME").text()), "NOME02");
+            EXPECT_EQ(velt::rtrimmed(data::FIELDGET("NOME").text()), "NOME02");
             expectShowsTable(*f.b, "after deleting the first");
         })
         .key("Esc");
@@ -277,7 +272,7 @@ TEST_F(BrowseTest, EnterDoesWhatADoubleClickDoes)
             QTest::mouseDClick(f.b->HWND, Qt::LeftButton, {}, f.cell(4));
             ASSERT_EQ(f.dblclicks.size(), 2u);
             EXPECT_EQ(f.b->NROWPOS, 4); // the first click of it selected the row
-            EXPECT_EQ(rtrim(data::FIELDGET("NOME").text()), "NOME04");
+            EXPECT_EQ(velt::rtrimmed(data::FIELDGET("NOME").text()), "NOME04");
             // Below the last record a double click does nothing.
             QTest::mouseDClick(f.b->HWND, Qt::LeftButton, {}, f.cell(7));
             EXPECT_EQ(f.dblclicks.size(), 2u);
@@ -354,7 +349,7 @@ TEST_F(BrowseTest, EdcolNewThenEscRemovesTheBlankRecord)
     ui.next().then([&](TDIALOG&) {
         // The editor sits over the new, empty row at the top.
         EXPECT_EQ(f.b->NROWPOS, 1);
-        EXPECT_EQ(rtrim(f.b->rowTexts().at(0).at(0)), "");
+        EXPECT_EQ(velt::rtrimmed(f.b->rowTexts().at(0).at(0)), "");
     }).key("Esc");
     f.run();
     EXPECT_TRUE(ui.messages().empty());
