@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "shell/config/saveto.h"
 #include "support/shop/shop.h"
+#include "support/shop/shop_test.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/wbrowse.h"
@@ -55,26 +56,11 @@ const std::vector<Article> kShop = {
     {.codneg = "55", .descrizio = "GIRASOLE DI CARTA", .marca = "", .giacenza = 0},
 };
 
-struct ArticleList : ::testing::Test {
-    velt::test::TempDataDir dir;
-    velt::test::TempDataDir temp{false};
-    data::RecordingNotifier* note = nullptr;
-    std::unique_ptr<data::Notifier> previous;
-
+struct ArticleList : velt::test::ShopTest {
     void SetUp() override
     {
-        auto n = std::make_unique<data::RecordingNotifier>();
-        note = n.get();
-        previous = data::setNotifier(std::move(n));
-        data::setPrivateTempDir(temp.path() + "/");
-        platform::setClock(std::make_unique<platform::FixedClock>(Date::fromYMD(2026, 12, 11)));
+        ShopTest::SetUp();
         velt::test::makeShopTables();
-    }
-    void TearDown() override
-    {
-        data::CLOSEALL();
-        data::setPrivateTempDir("");
-        data::setNotifier(std::move(previous));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "support/child.h"
 #include "support/shop/shop.h"
+#include "support/shop/shop_test.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/combobox.h"
@@ -51,7 +52,7 @@ std::vector<velt::test::Record> withCode(const std::string& code)
     return out;
 }
 
-const Date kToday = Date::fromYMD(2026, 12, 11);
+using velt::test::kToday;
 
 const std::vector<Article> kShop = {
     {.codneg = "8001234567897",
@@ -68,27 +69,15 @@ const std::vector<Article> kShop = {
     {.codneg = "1234", .descrizio = "GOMMA PANE", .marca = "STAEDTLER", .giacenza = 4},
 };
 
-struct ArticleEditor : ::testing::Test {
-    velt::test::TempDataDir dir;
-    velt::test::TempDataDir temp{false};
-    std::unique_ptr<data::Notifier> previous;
-
+struct ArticleEditor : velt::test::ShopTest {
     void SetUp() override
     {
-        previous = data::setNotifier(std::make_unique<data::RecordingNotifier>());
-        data::setPrivateTempDir(temp.path() + "/");
-        platform::setClock(std::make_unique<platform::FixedClock>(kToday));
+        ShopTest::SetUp();
         velt::test::makeShopTables();
         velt::test::addNames("FORNITOR", {"BIANCHI SRL", "ROSSI SPA"});
         velt::test::addNames("TIPI1", {"CARTA", "CASALINGHI"});
         velt::test::addNames("TIPI2", {"QUADERNI"});
         velt::test::addArticles(kShop);
-    }
-    void TearDown() override
-    {
-        data::CLOSEALL();
-        data::setPrivateTempDir("");
-        data::setNotifier(std::move(previous));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "data/notify.h"
 #include "data/tables.h"
 #include "support/shop/shop.h"
+#include "support/shop/shop_test.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,12 @@ using velt::test::Article;
 
 namespace {
 
-struct Lookups : ::testing::Test {
-    velt::test::TempDataDir dir;
-    data::RecordingNotifier* note = nullptr;
-    std::unique_ptr<data::Notifier> previous;
+struct Lookups : velt::test::ShopTest {
     int callerSlot = 0, freeSlot = 0;
 
     void SetUp() override
     {
-        auto n = std::make_unique<data::RecordingNotifier>();
-        note = n.get();
-        previous = data::setNotifier(std::move(n));
+        ShopTest::SetUp();
         velt::test::makeShopTables({"ARTICOLI", "FORNITOR", "TIPI1", "TIPI2", "TIPI3", "TIPI4", "TIPI5", "TIPI6"});
         velt::test::addArticles({
             {.codneg = "8001234567895", .descrizio = "PENNA", .fornitore = "ROSSI & C."},
@@ -34,11 +30,6 @@ struct Lookups : ::testing::Test {
             {.codneg = "77", .descrizio = "BUSTA"},
         });
         openCaller();
-    }
-    void TearDown() override
-    {
-        data::CLOSEALL();
-        data::setNotifier(std::move(previous));
     }
     // The caller's table is selected again and the lookup left no table
     // open: the lowest free slot is the one that was free before.

@@ -5,6 +5,7 @@
 #include "data/notify.h"
 #include "data/tables.h"
 #include "support/shop/shop.h"
+#include "support/shop/shop_test.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/wbrowse.h"
@@ -33,14 +34,12 @@ void doubleClickRow(TDIALOG& d, int k)
     b.mouseDouble(b.colLeft(2) + 5, b.rowTop(k) + 2, 0);
 }
 
-struct Picker : ::testing::Test {
-    velt::test::TempDataDir dir;
-    std::unique_ptr<data::Notifier> previous;
+struct Picker : velt::test::ShopTest {
     int callerSlot = 0;
 
     void SetUp() override
     {
-        previous = data::setNotifier(std::make_unique<data::RecordingNotifier>());
+        ShopTest::SetUp();
         velt::test::makeShopTables({"ARTICOLI", "FORNITOR", "TIPI1", "TIPI2", "TIPI3", "TIPI4", "TIPI5", "TIPI6"});
         velt::test::addNames("FORNITOR", {"ROSSI & C."});
         Article quaderno{.codneg = "101", .codfor = "Q-1", .descrizio = "QUADERNO A RIGHE", .marca = "Pigna",
@@ -57,11 +56,6 @@ struct Picker : ::testing::Test {
         data::DBSELECTAREA(0);
         data::DBOPEN(false, "FORNITOR", "FORNITOR", true);
         callerSlot = data::SELECT();
-    }
-    void TearDown() override
-    {
-        data::CLOSEALL();
-        data::setNotifier(std::move(previous));
     }
 
     // Runs the picker; the code of the article `confirmed` saw, or "" when

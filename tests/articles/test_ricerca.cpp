@@ -7,6 +7,7 @@
 #include "data/notify.h"
 #include "data/tables.h"
 #include "support/shop/shop.h"
+#include "support/shop/shop_test.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/tget.h"
@@ -43,16 +44,10 @@ std::vector<std::string> shown()
     return out;
 }
 
-struct Ricerca : ::testing::Test {
-    velt::test::TempDataDir dir;
-    data::RecordingNotifier* note = nullptr;
-    std::unique_ptr<data::Notifier> previous;
-
+struct Ricerca : velt::test::ShopTest {
     void SetUp() override
     {
-        auto n = std::make_unique<data::RecordingNotifier>();
-        note = n.get();
-        previous = data::setNotifier(std::move(n));
+        ShopTest::SetUp();
         velt::test::makeShopTables({"ARTICOLI", "FORNITOR", "TIPI1", "TIPI2", "TIPI3", "TIPI4", "TIPI5", "TIPI6"});
         velt::test::addNames("FORNITOR", {"BIANCHI SRL", "ROSSI & C.", "Verdi"});
         velt::test::addNames("TIPI1", {"CARTA", "SCRITTURA"});
@@ -81,11 +76,6 @@ struct Ricerca : ::testing::Test {
         data::ORDADD("CODNEG");
         data::ORDADD("CODFOR");
         data::DBGOTOP();
-    }
-    void TearDown() override
-    {
-        data::CLOSEALL();
-        data::setNotifier(std::move(previous));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "support/shop/shop.h"
+#include "support/shop/shop_test.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/dialog.h"
@@ -27,23 +28,15 @@ inline constexpr const char* kQuaderno = "1234567890128";
 inline constexpr const char* kGomma = "8001234567897";
 inline constexpr const char* kLow = "8009999999993";
 
-inline Date counterToday() { return Date::fromYMD(2026, 12, 11); }
+inline Date counterToday() { return kToday; }
 
-struct CounterShop : ::testing::Test {
-    TempDataDir dir;
+struct CounterShop : ShopTest {
     std::string tempDir;
-    data::RecordingNotifier* note = nullptr;
-    std::unique_ptr<data::Notifier> previous;
 
     void SetUp() override
     {
-        auto n = std::make_unique<data::RecordingNotifier>();
-        note = n.get();
-        previous = data::setNotifier(std::move(n));
-        tempDir = dir.path() + "/PRIV/";
-        platform::fs::makeDirectory(tempDir);
-        data::setPrivateTempDir(tempDir);
-        platform::setClock(std::make_unique<platform::FixedClock>(counterToday()));
+        ShopTest::SetUp();
+        tempDir = temp.path() + "/";
         makeShopTables({"ARTICOLI", "CARICO", "SCARICO"});
         addArticles({
             {.codneg = kQuaderno, .descrizio = "QUADERNO A4", .preven = 12.34, .giacenza = 5},
@@ -52,12 +45,6 @@ struct CounterShop : ::testing::Test {
             {.codneg = kMatita, .descrizio = "MATITA", .preven = 0.80, .giacenza = 3},
             {.codneg = kLow, .descrizio = "ARTICOLO IN ROSSO", .preven = 2.00, .giacenza = -98},
         });
-    }
-    void TearDown() override
-    {
-        data::CLOSEALL();
-        data::setPrivateTempDir({});
-        data::setNotifier(std::move(previous));
     }
 };
 
