@@ -58,15 +58,10 @@ Round openList()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     long n = argc > 1 ? std::atol(argv[1]) : 100000;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    std::string dir = argc > 3 ? argv[3] : (std::filesystem::temp_directory_path() / "velt_bench_articles").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    std::string dir = bench::enterBenchDir(argc > 3 ? argv[3] : nullptr, "velt_bench_articles");
     QApplication app(argc, argv);
-    data::setNotifier(std::make_unique<data::RecordingNotifier>());
 
     auto c0 = Clock::now();
     bench::makeBenchArticles(n);

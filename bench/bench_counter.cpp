@@ -45,16 +45,10 @@ void press(QWidget* w, int key, const QString& text = {})
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     long n = argc > 1 ? std::atol(argv[1]) : 100000;
     int scans = argc > 2 ? std::atoi(argv[2]) : 1000;
-    std::string dir = argc > 3 ? argv[3] : (std::filesystem::temp_directory_path() / "velt_bench_counter").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "/PRIV");
-    std::filesystem::current_path(dir);
+    std::string dir = bench::enterBenchDir(argc > 3 ? argv[3] : nullptr, "velt_bench_counter");
     QApplication app(argc, argv);
-    data::setNotifier(std::make_unique<data::RecordingNotifier>());
-    data::setPrivateTempDir(dir + "/PRIV/");
     auto boxes = std::make_unique<platform::ScriptedMessageBoxes>();
     platform::ScriptedMessageBoxes* answers = boxes.get();
     platform::setMessageBoxes(std::move(boxes));

@@ -57,14 +57,9 @@ std::pair<double, uint64_t> timeSearch(const articles::ArticleSearch& s, int run
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     long n = argc > 1 ? std::atol(argv[1]) : 100000;
-    std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "velt_bench_search").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    std::string dir = bench::enterBenchDir(argc > 2 ? argv[2] : nullptr, "velt_bench_search");
     QApplication app(argc, argv);
-    data::setNotifier(std::make_unique<data::RecordingNotifier>());
 
     auto c0 = Clock::now();
     bench::makeBenchArticles(n);

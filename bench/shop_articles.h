@@ -7,13 +7,34 @@
 // tables are made too, so the article forms can fill their choice boxes.
 #include "articles/ean13.h"
 #include "data/dictionary.h"
+#include "data/notify.h"
 #include "data/tables.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velt::bench {
+
+// What every form benchmark does before its QApplication: the offscreen
+// platform unless another is asked for, and a fresh working directory (the
+// one given, else <temp>/<name>) with a private directory PRIV/ inside, the
+// table layer's; the layer's messages are recorded, not shown. Returns the
+// directory.
+inline std::string enterBenchDir(const char* given, const char* name)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::string dir = given ? given : (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/PRIV");
+    std::filesystem::current_path(dir);
+    data::setNotifier(std::make_unique<data::RecordingNotifier>());
+    data::setPrivateTempDir(dir + "/PRIV/");
+    return dir;
+}
 
 inline std::string articleCode(long i)
 {
