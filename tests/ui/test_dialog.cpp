@@ -358,3 +358,23 @@ TEST(Dialog, NonModalReturnsAtOnceAndEndsThroughItsValid)
     EXPECT_EQ(TDIALOG::shownCount(), 0);
     EXPECT_EQ(dlg.HWND, nullptr);
 }
+
+TEST(Dialog, ADialogOpenedOverAnotherGivesItTheActivationBackWhenItCloses)
+{
+    UiScript ui;
+    Form outer, inner;
+    QWidget *activeAfter = nullptr, *outerWindow = nullptr;
+    ui.next()
+        .then([&](TDIALOG&) {
+            outerWindow = outer.dlg.qdialog();
+            inner.run();
+            for (int i = 0; i < 100 && QApplication::activeWindow() != outer.dlg.HWND; ++i)
+                QApplication::processEvents();
+            activeAfter = QApplication::activeWindow();
+        })
+        .key("Esc");
+    ui.next().key("Esc"); // the inner one
+    outer.run();
+    ASSERT_NE(activeAfter, nullptr);
+    EXPECT_EQ(activeAfter, outerWindow);
+}
