@@ -564,9 +564,12 @@ void TWBROWSE::paintHeader(QPainter& p)
         if (size_t(c) > AHEADERS.size()) continue;
         Justify j = size_t(c) <= AJUSTIFY.size() ? AJUSTIFY[size_t(c) - 1] : Justify::Left;
         Qt::Alignment a = j == Justify::Center ? Qt::AlignHCenter : j == Justify::Right ? Qt::AlignRight : Qt::AlignLeft;
+        const QString title = QString::fromStdString(trimmed(AHEADERS[size_t(c) - 1]));
+        const QRect room(l + 2, 0, w - 6, h);
+        // A title wider than its column keeps its beginning in view.
+        if (p.fontMetrics().horizontalAdvance(title) > room.width()) a = Qt::AlignLeft;
         p.setPen(text);
-        p.drawText(QRect(l + 2, 0, w - 6, h), int(a | Qt::AlignVCenter) | Qt::TextSingleLine,
-                   QString::fromStdString(trimmed(AHEADERS[size_t(c) - 1])));
+        p.drawText(room, int(a | Qt::AlignVCenter) | Qt::TextSingleLine, title);
     }
 }
 
