@@ -12,6 +12,7 @@
 #include "data/tables.h"
 #include "platform/clock.h"
 #include "util/errors.h"
+#include "util/strfmt.h"
 
 #include <cmath>
 
@@ -29,12 +30,6 @@ std::function<void()>& beforeLockHook()
 }
 
 bool tooMuch(double stock, int quantity) { return stock + quantity > kMaxStock; }
-
-std::string rtrim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // Appends the movements of the load in the current slot (CARICO), noting
 // each record number as soon as it exists so that a failure can take them
@@ -106,7 +101,7 @@ LoadResult loadStock(const LoadValues& v)
     // Another till may have changed the article since it was read: check
     // again on the record as it is now that nobody else can write it.
     data::DBGOTO(data::RECNO());
-    if (data::DELETED() || rtrim(data::FIELDGET("CODNEG").text()) != rtrim(code.text())) {
+    if (data::DELETED() || rtrimmed(data::FIELDGET("CODNEG").text()) != rtrimmed(code.text())) {
         data::DBUNLOCK();
         return LoadResult::NotFound;
     }

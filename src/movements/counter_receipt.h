@@ -4,10 +4,11 @@
 // SCARICO as one receipt under a new number, read under the lock of the whole
 // sales table, which is held until the receipt's first record is in.
 //
-// Both work on tables opened on a slot of their own and select the caller's
+// It works on tables opened on a slot of its own and selects the caller's
 // slot again, also when abandoned.
 #include "movements/counter_sale.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace velt::movements {
@@ -15,10 +16,6 @@ namespace velt::movements {
 // Stock on hand never goes below this: the field holds no lower number. A
 // sale that would take it further is still made and the stock stops here.
 inline constexpr double kLowestStock = -99;
-
-// Lowers GIACENZA of the article of every row (exact CODNEG) by its
-// quantity; a row whose code matches no article changes nothing.
-void lowerStock(const std::vector<SaleRow>& rows);
 
 // The next receipt number of the SCARICO table open in the current slot
 // (index SCARICO active, the table lock held): one more than the larger of
@@ -28,8 +25,14 @@ void lowerStock(const std::vector<SaleRow>& rows);
 // date order alone could give a number already used.
 double nextReceiptNumber();
 
-// Appends the rows as one receipt dated today, with CONTANTI = cash and the
-// ACCONTO of the first row on every record. Returns the receipt number.
-double writeReceipt(const std::vector<SaleRow>& rows, bool cash);
+// Confirms the sale: lowers GIACENZA of the article of every row (exact
+// CODNEG; a row matching no article changes nothing) by its quantity, then
+// appends the rows as one receipt dated today, with CONTANTI = cash and the
+// ACCONTO of the first row on every record; returns the receipt number.
+// When either step fails, the stock taken is given back and the receipt
+// records already appended are flagged deleted before the failure goes on
+// to the caller, so the sale can be confirmed again without lowering the
+// stock twice.
+double confirmSale(const std::vector<SaleRow>& rows, bool cash);
 
 } // namespace velt::movements

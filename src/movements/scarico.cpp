@@ -11,6 +11,7 @@
 #include "platform/tones.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
+#include "ui/errorsys.h"
 #include "ui/popmsg.h"
 #include "ui/tget.h"
 #include "ui/wbrowse.h"
@@ -167,8 +168,12 @@ void SCARICA(Counter& c)
     // A sale on deposit gets its printed deposit receipt here once the
     // deposit keys exist; until then no row carries an identifier.
     const std::vector<SaleRow> rows = saleRows();
-    lowerStock(rows);
-    writeReceipt(rows, answer == 6);
+    // A disk or file error has shown its message; nothing of the sale was
+    // written and it stays at the counter, to be confirmed again.
+    if (!RECOVER([&] { confirmSale(rows, answer == 6); })) {
+        counterChanged(c);
+        return;
+    }
     emptySale();
     counterChanged(c);
 }

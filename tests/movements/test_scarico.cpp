@@ -440,3 +440,39 @@ TEST_F(CounterTest, WhenTheCurrentSaleCannotBeCreatedTheCounterDoesNotOpen)
     EXPECT_EQ(said, std::vector<std::string>{"Disco non pronto.|"});
     EXPECT_FALSE(data::USED());
 }
+
+TEST_F(CounterTest, AFailedConfirmationWritesNothingKeepsTheSaleAndCanBeRepeated)
+{
+    UiScript ui;
+    Rows kept;
+    double quadernoAfterFailure = 0, gommaAfterFailure = 0;
+    auto& main = ui.next();
+    t::scan(main, t::kQuaderno);
+    t::scan(main, t::kGomma);
+    // The sales table goes missing once the stock has been lowered.
+    main.then([&](TDIALOG&) { ASSERT_EQ(std::rename("SCARICO.DBF", "SCARICO.OLD"), 0); });
+    main.click(203).then([&](TDIALOG& d) {
+        kept = t::saleList(d);
+        quadernoAfterFailure = num(t::articleByCode(t::kQuaderno), "GIACENZA");
+        gommaAfterFailure = num(t::articleByCode(t::kGomma), "GIACENZA");
+        ASSERT_EQ(std::rename("SCARICO.OLD", "SCARICO.DBF"), 0);
+    });
+    main.click(203).key("Esc");
+    ui.boxes().answer(MsgButton::Yes);
+    ui.boxes().answer(MsgButton::Ok); // the error handler's message
+    ui.boxes().answer(MsgButton::Yes);
+    movements::SCARICO();
+
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_NE(ui.messages()[1].text.find("SCARICO.DBF"), std::string::npos) << ui.messages()[1].text;
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(quadernoAfterFailure, 5);
+    EXPECT_EQ(gommaAfterFailure, 10);
+    // Confirmed again: one receipt, the stock lowered once.
+    auto sales = t::readTable("SCARICO");
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_EQ(num(sales[0], "SCARICO"), 1);
+    EXPECT_EQ(num(sales[1], "SCARICO"), 1);
+    EXPECT_EQ(num(t::articleByCode(t::kQuaderno), "GIACENZA"), 4);
+    EXPECT_EQ(num(t::articleByCode(t::kGomma), "GIACENZA"), 9);
+}
