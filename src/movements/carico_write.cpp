@@ -97,10 +97,10 @@ LoadResult loadStock(const LoadValues& v)
     if (tooMuch(data::FIELDGET("GIACENZA").number(), quantity)) return LoadResult::TooMuch;
 
     if (beforeLockHook()) beforeLockHook()();
+    // The lock reads the record again: another till may have changed the
+    // article since it was read, so it is checked again as it is now that
+    // nobody else can write it.
     data::DBLOCK(true);
-    // Another till may have changed the article since it was read: check
-    // again on the record as it is now that nobody else can write it.
-    data::DBGOTO(data::RECNO());
     if (data::DELETED() || rtrimmed(data::FIELDGET("CODNEG").text()) != rtrimmed(code.text())) {
         data::DBUNLOCK();
         return LoadResult::NotFound;

@@ -18,7 +18,6 @@
 #include "util/numfmt.h"
 #include "util/strfmt.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -74,8 +73,6 @@ void backToCode(Counter& c)
 {
     selectSale();
     if (!c.code->HWND || c.dlg.ended()) return;
-    // After a dialog over the counter the counter's window is active again.
-    if (c.dlg.HWND && QApplication::activeWindow() != c.dlg.HWND) c.dlg.HWND->activateWindow();
     c.code->SETFOCUS();
 }
 
