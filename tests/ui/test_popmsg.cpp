@@ -279,3 +279,27 @@ TEST_F(PopMsg, RealMessageBoxButtonsAndInitialButton)
         EXPECT_TRUE(pressed);
     }
 }
+
+TEST_F(PopMsg, ARealBoxGivesTheActivationBackToTheWindowItStoodOver)
+{
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    for (int i = 0; i < 100 && QApplication::activeWindow() != &main; ++i) QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &main);
+
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(m, &enter);
+        }
+    });
+    t.start();
+    EXPECT_EQ(platform::QtMessageBoxes().show({1, "", "Pagamento in contanti?"}), platform::MsgButton::Ok);
+    t.stop();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != &main; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+}

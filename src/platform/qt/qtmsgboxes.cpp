@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace velt::platform {
@@ -70,7 +71,13 @@ MsgButton QtMessageBoxes::show(const MessageBoxRequest& r)
 {
     if (!kindSpec(r.kind).valid) return MsgButton::Closed;
     std::unique_ptr<QMessageBox> box(buildMessageBox(r));
+    QPointer<QWidget> owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
     box->exec();
+    box->hide();
+    // The window the box stood over takes the keyboard again, also where no
+    // window manager hands the activation back (a till's code field must
+    // be ready for the next scan).
+    if (owner && owner->isVisible() && QApplication::activeWindow() != owner) owner->activateWindow();
     QAbstractButton* clicked = box->clickedButton();
     if (!clicked) return MsgButton::Closed;
     switch (box->standardButton(clicked)) {
