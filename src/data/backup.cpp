@@ -107,7 +107,13 @@ bool RICARICA()
     notifier().closeWait();
     if (!ok)
         return false;
-    MANUTENZIONE(false);
+    // The restored tables are in place and their old index files gone: a
+    // maintenance that fails here runs again at the next start.
+    if (!MANUTENZIONE(false)) {
+        notifier().message("I dati sono stati ripristinati, ma la ricostruzione degli indici non è riuscita.;"
+                           "Sarà ripetuta al prossimo avvio del programma.");
+        return false;
+    }
     if (!reindexUsers())
         return false;
     notifier().message("Ripristino completato.");

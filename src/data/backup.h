@@ -8,11 +8,12 @@
 // for an archive that holds every file.
 //
 // RICARICA: after "Spegnere tutti i terminali.;;Continuo l'operazione?" and
-// the open dialog "Ripristina dati da", extracts the archive, runs the
-// maintenance (packing the restored tables and rebuilding every index) and
-// rebuilds USERS.NTX when USERS.DBF is there; then "Ripristino completato.".
-// A failed extraction stops before the maintenance. A USERS index that
-// cannot be rebuilt is deleted and the program ends.
+// the open dialog "Ripristina dati da", extracts the archive (all or
+// nothing, zip.h), runs the maintenance (packing the restored tables and
+// rebuilding every index) and rebuilds USERS.NTX when USERS.DBF is there;
+// then "Ripristino completato.", only when all of that succeeded. A failed
+// extraction stops before the maintenance with the data as they were. A
+// USERS index that cannot be rebuilt is deleted and the program ends.
 #include <string>
 #include <vector>
 

@@ -1,9 +1,11 @@
 #include "data/createdb.h"
 
 #include "data/manutenz.h"
+#include "data/staging.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "data/workarea.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/marker.h"
 #include "platform/process_exit.h"
@@ -11,6 +13,8 @@
 #include "util/numround.h"
 #include "util/picture.h"
 #include "util/strfmt.h"
+
+#include <cstdio>
 
 namespace velt::data {
 
@@ -54,6 +58,56 @@ std::string directoryPart(const std::string& name)
 {
     const size_t p = name.find_last_of("/\\");
     return p == std::string::npos ? std::string() : name.substr(0, p + 1);
+}
+
+// Tables converted by the check now running (their names, for the message
+// after it).
+std::vector<std::string>& convertedTables()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+// Gives the table's files (table and memo) a second name in the folder of
+// originals, stamped with today's date and time, before the conversion
+// replaces them. Returns the names given.
+std::vector<std::string> keepOriginals(const std::string& tableDbf)
+{
+    const std::string dir = fs::joinPath(fs::parentDirectory(tableDbf), kOriginalsFolder);
+    fs::makeDirectories(dir);
+    const long hs = platform::clock().hundredths();
+    char time[48];
+    std::snprintf(time, sizeof time, "_%02ld%02ld%02ld", hs / 360000, hs / 6000 % 60, hs / 100 % 60);
+    const std::string base =
+        fs::joinPath(dir, fs::baseName(tableDbf) + "_" + platform::clock().today().toDtos() + time);
+    std::string stem = base;
+    for (int n = 2; fs::exists(stem + ".DBF"); ++n)
+        stem = base + "_" + std::to_string(n);
+    std::vector<std::string> kept;
+    for (const char* ext : {".DBF", kMemoExt}) {
+        const std::string from = fs::replaceExtension(tableDbf, ext);
+        if (!fs::exists(from))
+            continue;
+        fs::linkOrCopy(from, stem + ext);
+        kept.push_back(stem + ext);
+    }
+    fs::syncDirectory(dir);
+    return kept;
+}
+
+// Says which tables were converted and where their original files are.
+void tellConverted()
+{
+    const auto& names = convertedTables();
+    if (names.empty())
+        return;
+    std::string list;
+    for (const auto& n : names)
+        list += (list.empty() ? "" : ", ") + n;
+    notifier().message((names.size() == 1 ? "L'archivio " + list + " è stato convertito"
+                                          : "Gli archivi " + list + " sono stati convertiti") +
+                       " alla nuova struttura.;Una copia dei file originali è nella cartella " + kOriginalsFolder + ".");
+    convertedTables().clear();
 }
 
 } // namespace
@@ -211,8 +265,21 @@ bool MODITAB(const std::string& table, const Structure& structure)
         });
         out.flush();
         out.close();
-        const bool ok = replaceTableFiles(workDbf, tablePath(table), platform::isSharedInstall());
+        // The original files are kept where the user can find them; the
+        // index files built on the old table go before the new one comes in.
+        const std::vector<std::string> kept = keepOriginals(tablePath(table));
+        std::vector<std::string> staleIndexes;
+        if (const TableSpec* spec = directoryPart(table).empty() ? findTable(table) : nullptr)
+            for (const IndexFile& ix : spec->indexes)
+                staleIndexes.push_back(indexPath(ix.file));
+        const bool ok = replaceTableFiles(workDbf, tablePath(table), platform::isSharedInstall(), {}, staleIndexes);
         DBCLOSE("OLD");
+        if (ok) {
+            convertedTables().push_back(UPPER(fs::lastComponent(table)));
+        } else {
+            for (const std::string& k : kept)
+                fs::removeFile(k);
+        }
         return ok;
     } catch (const VeltError& e) {
         report(e);
@@ -232,7 +299,15 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
 {
     notifier().showWait(kCheckWait);
     bool needMaintenance = false;
+    convertedTables().clear();
     try {
+        // A restore interrupted after all its files were checked is
+        // completed, one that was not is undone; an interrupted maintenance
+        // runs again.
+        if (recoverRestore(fs::currentDirectory()))
+            needMaintenance = true;
+        if (maintenanceInterrupted())
+            needMaintenance = true;
         for (size_t i = 0; i < names.size(); ++i) {
             const std::string file = tablePath(names[i]);
             recoverTableFiles(file);
@@ -266,6 +341,7 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
         return false;
     }
     notifier().closeWait();
+    tellConverted();
     if (needMaintenance)
         MANUTENZIONE(false);
     return true;

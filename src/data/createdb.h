@@ -9,7 +9,10 @@
 // writes records the conversion would miss). The old files stay aside until
 // the converted ones are in place and come back when any step fails
 // (manutenz.h, replaceTableFiles): a failed conversion never leaves the shop
-// without its data.
+// without its data. A converted table's original files are kept in the
+// folder CONVERTITI of the data directory (named after the table, the date
+// and the time of the conversion), and a message after the check says which
+// tables were converted and where the originals are.
 #include "data/dictionary.h"
 #include "util/value.h"
 
@@ -18,6 +21,10 @@
 #include <vector>
 
 namespace velt::data {
+
+// The folder of the data directory that keeps the original files of every
+// converted table.
+inline constexpr const char* kOriginalsFolder = "CONVERTITI";
 
 // Runs CREATEDB over the catalogue; when it fails the program ends
 // (platform::endProgram) and the result is false.

@@ -4,10 +4,12 @@
 #include "data/notify.h"
 #include "data/tables.h"
 #include "data/workarea.h"
+#include "platform/file.h"
 #include "platform/fs.h"
 #include "util/errors.h"
 
 #include <cstdio>
+#include <optional>
 #include <cstring>
 
 namespace velt::data {
@@ -18,10 +20,10 @@ namespace {
 
 std::string asideDbf(const std::string& tableDbf) { return fs::replaceExtension(tableDbf, ".OLD"); }
 std::string asideDbt(const std::string& tableDbf) { return fs::replaceExtension(tableDbf, ".OLM"); }
-std::string shown(const std::string& path) { return fs::upperLastComponent(fs::lastComponent(path)); }
+std::string shown(const std::string& path) { return fs::shownName(path); }
 
 // One step of a replacement: the work file `from` becomes `to`.
-bool moveIn(const std::string& from, const std::string& to, bool copyOver)
+bool moveIn(const std::string& from, const std::string& to, bool copyOver, const std::string& failure)
 {
     try {
         if (copyOver)
@@ -30,8 +32,10 @@ bool moveIn(const std::string& from, const std::string& to, bool copyOver)
             fs::renameReplace(from, to);
         return true;
     } catch (const VeltError&) {
-        notifier().message((copyOver ? "Impossibile copiare il file " : "Impossibile rinominare il file ") +
-                           shown(from) + " in " + shown(to) + ".");
+        notifier().message(!failure.empty() ? failure
+                                            : (copyOver ? "Impossibile copiare il file "
+                                                        : "Impossibile rinominare il file ") +
+                                                  shown(from) + " in " + shown(to) + ".");
         return false;
     }
 }
@@ -83,22 +87,32 @@ void report(const VeltError& e)
 void recoverTableFiles(const std::string& tableDbf)
 {
     const std::string oldDbf = asideDbf(tableDbf), oldDbt = asideDbt(tableDbf);
+    const std::string tableDbt = fs::replaceExtension(tableDbf, kMemoExt);
     if (!fs::exists(oldDbf)) {
-        fs::removeFile(oldDbt);  // the memo went aside, the table not yet: nothing replaced
+        // The memo went aside, the table not yet: nothing was replaced. A
+        // memo moved aside (not copied) goes back.
+        if (fs::exists(oldDbt)) {
+            if (fs::exists(tableDbt))
+                fs::removeFile(oldDbt);
+            else
+                fs::renameReplace(oldDbt, tableDbt);
+        }
         return;
     }
     if (fs::exists(tableDbf)) {
         // The new table is in place: the replacement was complete.
         fs::removeFile(oldDbf);
-        fs::removeFile(oldDbt);
+        if (fs::exists(oldDbt))
+            fs::removeFile(oldDbt);
         return;
     }
     if (fs::exists(oldDbt))
-        fs::renameReplace(oldDbt, fs::replaceExtension(tableDbf, kMemoExt));
+        fs::renameReplace(oldDbt, tableDbt);
     fs::renameReplace(oldDbf, tableDbf);
 }
 
-bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, bool copyOver)
+bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, bool copyOver,
+                       const std::string& failure, const std::vector<std::string>& staleIndexes)
 {
     const std::string workDbt = fs::replaceExtension(workDbf, kMemoExt);
     const std::string tableDbt = fs::replaceExtension(tableDbf, kMemoExt);
@@ -115,7 +129,12 @@ bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, 
         // put the old pair back.
         if (copyOver)
             fs::removeFile(tableDbf);
-        ok = (!newMemo || moveIn(workDbt, tableDbt, copyOver)) && moveIn(workDbf, tableDbf, copyOver);
+        // No index built on the old table may stand beside the new one.
+        for (const std::string& ix : staleIndexes)
+            fs::removeFile(ix);
+        fs::syncDirectory(fs::parentDirectory(tableDbf));
+        ok = (!newMemo || moveIn(workDbt, tableDbt, copyOver, failure)) &&
+             moveIn(workDbf, tableDbf, copyOver, failure);
         if (ok && !newMemo)
             fs::removeFile(tableDbt);  // only after a copy-over can the old one still be there
     } catch (const VeltError& e) {
@@ -140,7 +159,7 @@ bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, 
     return ok;
 }
 
-void PACKTABLE()
+void PACKTABLE(const std::vector<std::string>& staleIndexes)
 {
     WorkArea& wa = area();
     if (wa.shared())
@@ -157,7 +176,7 @@ void PACKTABLE()
         if (old.fields()[i].type == 'M')
             memoFields.push_back(int(i));
 
-    {
+    try {
         DbfTable out = DbfTable::create(work, defs, Share::Exclusive);
         std::string rec;
         wa.scan([&](uint32_t) {
@@ -183,13 +202,76 @@ void PACKTABLE()
         });
         out.flush();
         out.close();
+    } catch (const VeltError& e) {
+        // The work files go at once (a full disk stays full otherwise), and
+        // the message names the user's table, not the work file.
+        removeQuietly(work);
+        removeQuietly(fs::replaceExtension(work, kMemoExt));
+        if (e.file() != file && (e.file() == work || e.file() == fs::replaceExtension(work, kMemoExt)))
+            throw VeltError(e.description(), {e.osCode(), e.subCode(), e.genCode()}, file, e.operation(),
+                            e.subsystem(), e.severe(), e.where());
+        throw;
     }
     // The old table stays open (and held) while the packed one takes its
     // place, so no other copy of the program sees anything in between.
-    if (!replaceTableFiles(work, file, false))
+    if (!replaceTableFiles(work, file, false, "Impossibile compattare il file " + shown(file) + ".", staleIndexes))
         throw Abandon{};
     wa.table() = DbfTable::open(file, wa.readOnly() ? Access::Read : Access::ReadWrite, Share::Exclusive);
     wa.goTop();
+}
+
+namespace {
+
+// The maintenance marker, held shared while a maintenance runs: several
+// copies may maintain at once (each waits for the tables), and the last one
+// to finish removes it.
+class MaintenanceMarker {
+public:
+    MaintenanceMarker()
+    {
+        const std::string path = markerPath();
+        try {
+            file_ = platform::File::open(path, platform::Access::Read, Share::Shared);
+        } catch (const VeltError& e) {
+            if (e.osCode() != oscode::FileNotFound)
+                throw;
+            file_ = platform::File::create(path, Share::Shared);
+            file_.sync();
+            fs::syncDirectory(fs::parentDirectory(path));
+        }
+    }
+    // Removes the marker unless another copy still holds it.
+    void finished()
+    {
+        file_.close();
+        const std::string path = markerPath();
+        try {
+            platform::File alone = platform::File::open(path, platform::Access::Read, Share::Exclusive);
+            fs::removeFile(path);
+        } catch (const VeltError& e) {
+            if (e.osCode() != oscode::SharingViolation && e.osCode() != oscode::FileNotFound)
+                throw;
+        }
+    }
+    static std::string markerPath() { return fs::joinPath(fs::currentDirectory(), kMaintenanceMarker); }
+
+private:
+    platform::File file_;
+};
+
+} // namespace
+
+bool maintenanceInterrupted()
+{
+    const std::string path = MaintenanceMarker::markerPath();
+    if (!fs::exists(path))
+        return false;
+    try {
+        platform::File probe = platform::File::open(path, platform::Access::Read, Share::Exclusive);
+        return true;
+    } catch (const VeltError& e) {
+        return e.osCode() != oscode::SharingViolation && e.osCode() != oscode::FileNotFound;
+    }
 }
 
 bool MANUTENZIONE(bool interactive)
@@ -198,14 +280,20 @@ bool MANUTENZIONE(bool interactive)
         return false;
     notifier().showWait(interactive ? "Manutenzione degli archivi in corso." : "Ricostruzione degli indici in corso.");
     bool done = true;
+    std::optional<MaintenanceMarker> marker;
     TableGuard guard;
     DBSELECTAREA(0);
     for (const TableSpec& t : catalogue()) {
         bool ok = false;
         try {
+            if (!marker)
+                marker.emplace();
             recoverTableFiles(tablePath(t.name));
             DBOPEN(false, t.name, {}, false, false);
-            PACKTABLE();
+            std::vector<std::string> indexFiles;
+            for (const IndexFile& ix : t.indexes)
+                indexFiles.push_back(indexPath(ix.file));
+            PACKTABLE(indexFiles);
             for (const IndexFile& ix : t.indexes)
                 ORDBUILD(ix.file, ix.keyText);
             DBCLOSE();
@@ -223,6 +311,15 @@ bool MANUTENZIONE(bool interactive)
             }
             done = false;
             break;
+        }
+    }
+    // A maintenance that did not finish leaves its marker: the next start
+    // runs it again.
+    if (done && marker) {
+        try {
+            marker->finished();
+        } catch (const VeltError& e) {
+            report(e);
         }
     }
     notifier().closeWait();

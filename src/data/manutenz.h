@@ -9,9 +9,16 @@
 // ("<TABLE>.OLD", "<TABLE>.OLM"), the new memo is moved in, and moving the
 // new table in is the commit. The aside files go only after that. A crash at
 // any moment leaves either the old pair (put back by recoverTableFiles at
-// the next check or maintenance) or the new pair; at worst an index is stale,
-// which the maintenance rebuilds.
+// the next check or maintenance) or the new pair.
+//
+// A table and its index files change as one unit: the index files of a
+// table are removed before its packed file replaces it, and the marker file
+// MANUTENZIONE_IN_CORSO stands in the data directory from the start of a
+// maintenance until it has finished. A start that finds the marker (or an
+// index file missing) runs the maintenance again, so an index never outlives
+// the table it was built on.
 #include <string>
+#include <vector>
 
 namespace velt::data {
 
@@ -24,8 +31,18 @@ bool MANUTENZIONE(bool interactive = true);
 
 // Rewrites the table of the current slot (opened exclusively, no index files
 // open) without its deleted records, memo file included, crash-safely. The
-// slot holds the packed table afterwards, at its first record.
-void PACKTABLE();
+// files `staleIndexes` (index files built on the table) are removed just
+// before the packed table replaces the old one. The slot holds the packed
+// table afterwards, at its first record. A failure removes the work files
+// at once and names the table (e.g. "Spazio sul disco ARTICOLI.DBF
+// insufficiente.").
+void PACKTABLE(const std::vector<std::string>& staleIndexes = {});
+
+// The marker a running maintenance keeps in the data directory.
+inline constexpr const char* kMaintenanceMarker = "MANUTENZIONE_IN_CORSO";
+// True when a maintenance was interrupted: its marker is there and no running
+// copy of the program holds it.
+bool maintenanceInterrupted();
 
 // Puts the work table `workDbf` (and its memo file, same name with ".DBT")
 // in place of `tableDbf` (and its memo file; a memo file of the table is
@@ -33,12 +50,17 @@ void PACKTABLE();
 // old ones (shared installation) instead of renaming. On failure shows
 // "Impossibile copiare il file W in T." / "Impossibile rinominare il file W
 // in T." (W, T the files of the failed step), puts the old files back and
-// returns false. The work files are gone afterwards either way.
-bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, bool copyOver);
+// returns false. The work files are gone afterwards either way. With
+// `failure` given, that text is shown instead (the work file's name means
+// nothing to the user). `staleIndexes` are removed before the new table
+// comes in.
+bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, bool copyOver,
+                       const std::string& failure = {}, const std::vector<std::string>& staleIndexes = {});
 
 // Completes or undoes a replacement that a crash interrupted: with the table
 // file missing and its aside copy present, the aside files go back; with both
 // present the replacement had been committed and the aside files are removed.
+// Nothing is tried when there are no aside files (a read-only directory).
 void recoverTableFiles(const std::string& tableDbf);
 
 } // namespace velt::data

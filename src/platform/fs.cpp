@@ -79,6 +79,24 @@ void copyFile(const std::string& from, const std::string& to)
     }
 }
 
+void linkOrCopy(const std::string& from, const std::string& to)
+{
+    if (::link(from.c_str(), to.c_str()) == 0) return;
+    const int err = errno;
+    if (err != EPERM && err != EXDEV && err != EOPNOTSUPP && err != EMLINK) throwErrno(err, to, "link");
+    copyFile(from, to);
+}
+
+void syncDirectory(const std::string& dir)
+{
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throwErrno(errno, dir, "sync");
+    const int rc = ::fsync(fd), err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a directory; their renames are as durable as they get.
+    if (rc != 0 && err != EINVAL && err != EROFS) throwErrno(err, dir, "sync");
+}
+
 bool makeDirectory(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0777) == 0) return true;
@@ -205,6 +223,29 @@ std::string replaceExtension(const std::string& path, const std::string& ext)
     auto dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
     return path.substr(0, dot) + ext;
+}
+
+std::string shownName(const std::string& path, size_t max)
+{
+    std::string name = path;
+    const std::string parent = parentDirectory(path);
+    if (parent.empty()) {
+        name = path;
+    } else {
+        char buf[PATH_MAX];
+        if (::getcwd(buf, sizeof buf) && parent == buf) name = lastComponent(path);
+    }
+    if (name.size() <= max || max < 5) return name;
+    // Cut on character boundaries (UTF-8 continuation bytes stay with their lead).
+    auto back = [&](size_t p) {
+        while (p > 0 && (static_cast<unsigned char>(name[p]) & 0xC0) == 0x80) --p;
+        return p;
+    };
+    const size_t keep = max - 3;
+    const size_t head = back(keep - keep / 2);
+    size_t tail = name.size() - keep / 2;
+    while (tail < name.size() && (static_cast<unsigned char>(name[tail]) & 0xC0) == 0x80) ++tail;
+    return name.substr(0, head) + "..." + name.substr(tail);
 }
 
 } // namespace velt::platform::fs

@@ -21,6 +21,11 @@ void renameReplace(const std::string& from, const std::string& to);
 // Copies a file (contents only) through a temporary file beside `to` that is
 // fsynced and renamed over `to`, so `to` is either the old or the new file.
 void copyFile(const std::string& from, const std::string& to);
+// Gives the file `from` a second name `to` (a hard link); where the file
+// system has none, a synced copy. `to` must not exist.
+void linkOrCopy(const std::string& from, const std::string& to);
+// Makes the creations, renames and removals done in the directory durable.
+void syncDirectory(const std::string& dir);
 
 // Creates one directory; true when created, false when it already existed.
 bool makeDirectory(const std::string& path);
@@ -58,5 +63,10 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
 std::string baseName(const std::string& path);
 // `path` with its extension replaced by `ext` (".DBT").
 std::string replaceExtension(const std::string& path, const std::string& ext);
+// A file name as a message shows it: a file of the current directory by its
+// bare name, any other by its path, both as spelt on the disk; a name longer
+// than `max` characters keeps its beginning and its end around "..." (a long
+// name must not make a message box wider than the screen).
+std::string shownName(const std::string& path, size_t max = 60);
 
 } // namespace velt::platform::fs

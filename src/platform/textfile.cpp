@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include "platform/file.h"
+#include "platform/fileattr.h"
 #include "platform/fs.h"
 #include "util/errors.h"
 
@@ -23,6 +24,10 @@ std::optional<std::string> readWholeFile(const std::string& path)
 void writeFileAtomically(const std::string& path, const std::string& bytes)
 {
     const std::string tmp = path + ".~new";
+    // A read-only file is left as it is: renaming a new one over it would
+    // replace it all the same.
+    if (fs::isRegularFile(path) && (fileAttributes(path) & kAttrReadOnly))
+        throw fileError(oscode::AccessDenied, path, "write");
     try {
         File out = File::create(tmp, Share::Exclusive);
         out.writeAt(0, bytes.data(), bytes.size());

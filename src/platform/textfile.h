@@ -14,7 +14,7 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // Replaces the file's contents atomically: the bytes go to a temporary file
 // beside it, which is synced and renamed over the file. On any failure the
 // temporary file is removed, the old file is left as it was and a VeltError
-// naming the file is thrown.
+// naming the file is thrown. A read-only file is not replaced (access denied).
 void writeFileAtomically(const std::string& path, const std::string& bytes);
 
 } // namespace velt::platform

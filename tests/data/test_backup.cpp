@@ -207,7 +207,7 @@ TEST_F(BackupTest, RestoreExtractsNothingWhileATableIsInUse)
         auto other = platform::File::open(dir.file("ARTICOLI.DBF"), platform::Access::Read, platform::Share::Shared);
         EXPECT_FALSE(data::UNZIP(dir.file("a.zip")));
     }
-    EXPECT_EQ(note->messages(), (std::vector<std::string>{"Il file ARTICOLI.DBF è in uso da un altro terminale."}));
+    EXPECT_EQ(note->messages(), (std::vector<std::string>{"Il file ARTICOLI.DBF è in uso da un altro terminale.;;Nessun dato è stato modificato."}));
     EXPECT_EQ(column("FORNITOR", "FORNITORE"), (std::vector<std::string>{"Dopo"}));  // not replaced either
 }
 
@@ -226,7 +226,8 @@ TEST_F(BackupTest, DamagedEntryStopsTheRestoreBeforeMaintenance)
     dialogs->answer(dir.file("a.zip"));
     EXPECT_FALSE(data::RICARICA());
     EXPECT_EQ(note->messages(),
-              (std::vector<std::string>{"Si è verificato un errore durante la decompressione del file;;ARTICOLI.DBF"}));
+              (std::vector<std::string>{"Si è verificato un errore durante la decompressione del file;;ARTICOLI.DBF;;"
+                                        "Nessun dato è stato modificato."}));
     EXPECT_FALSE(note->sawWait("Ricostruzione degli indici in corso."));
     EXPECT_EQ(column("ARTICOLI", "CODNEG"), (std::vector<std::string>{"RESTA"}));
     for (const auto& name : fs::listDirectory(dir.path()))
@@ -239,9 +240,8 @@ TEST_F(BackupTest, ArchiveMissingOrUnreadable)
     std::ofstream(dir.file("rotto.zip")) << "not a zip";
     EXPECT_FALSE(data::UNZIP(dir.file("rotto.zip")));
     EXPECT_EQ(note->messages(),
-              (std::vector<std::string>{"Impossibile trovare il file;;" + dir.file("nessuno.zip"),
-                                        "Si è verificato un errore durante la decompressione del file;;" +
-                                            dir.file("rotto.zip")}));
+              (std::vector<std::string>{"Impossibile trovare il file;;nessuno.zip",
+                                        "Si è verificato un errore durante la decompressione del file;;rotto.zip"}));
 }
 
 TEST(ZipNames, EntryTargets)
