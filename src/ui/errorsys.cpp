@@ -1,5 +1,6 @@
 #include "ui/errorsys.h"
 
+#include "platform/fs.h"
 #include "platform/msgboxes.h"
 #include "platform/process_exit.h"
 #include "platform/shellopen.h"
@@ -23,9 +24,18 @@ struct Decision {
     std::string message; // for Row::Message
 };
 
+// The file as the user finds it: one of the data directory by its bare name
+// in capitals, as the data layer names every file it makes; any other by its
+// path as given (a case-sensitive disk has no upper-cased copy of it).
+std::string shownFile(const std::string& file)
+{
+    const std::string shown = platform::fs::shownName(file);
+    return shown.find('/') == std::string::npos ? UPPER(shown) : shown;
+}
+
 Decision decide(const VeltError& e, bool softOk)
 {
-    const std::string FILE = UPPER(e.file());
+    const std::string FILE = shownFile(e.file());
     namespace os = oscode;
     const int osc = e.osCode(), sub = e.subCode(), gen = e.genCode();
     auto msg = [](std::string m) { return Decision{Row::Message, std::move(m)}; };

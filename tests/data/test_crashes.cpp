@@ -14,13 +14,13 @@
 #include "platform/filedialogs.h"
 #include "platform/fs.h"
 #include "support/child.h"
-#include "table_fixture.h"
+#include "dircheck.h"
+#include "shop_fixture.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <set>
 #include <thread>
 
 namespace velt::test {
@@ -35,131 +35,12 @@ int rounds()
     return v && std::atoi(v) > 0 ? std::atoi(v) : 5;
 }
 
-std::string bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class CrashTest : public TableTest {
+class CrashTest : public ShopTest {
 protected:
-    void SetUp() override
-    {
-        TableTest::SetUp();
-        auto d = std::make_unique<platform::ScriptedFileDialogs>();
-        dialogs = d.get();
-        previousDialogs = platform::setFileDialogs(std::move(d));
-        platform::setClock(std::make_unique<platform::FixedClock>(Date::fromYMD(2026, 3, 7)));
-    }
-    void TearDown() override
-    {
-        platform::setFileDialogs(std::move(previousDialogs));
-        TableTest::TearDown();
-    }
-
-    // A shop: `articles` articles (every seventh deleted) whose codes and
-    // descriptions carry `tag`, suppliers and expense notes with memos.
-    void makeShop(const std::string& tag, int articles)
-    {
-        ASSERT_TRUE(data::AGGIORNADATABASE());
-        fill("ARTICOLI", articles, [&](data::DbfTable& t, std::string& rec, int i) {
-            t.putValue(rec.data(), t.fieldIndex("CODNEG"), Value(tag + std::to_string(1000000 + i)));
-            t.putValue(rec.data(), t.fieldIndex("CODFOR"), Value(std::to_string(i % 977)));
-            t.putValue(rec.data(), t.fieldIndex("DESCRIZIO"), Value("Articolo " + tag + std::to_string((i * 7919) % articles)));
-        });
-        fill("FORNITOR", 300, [&](data::DbfTable& t, std::string& rec, int i) {
-            t.putValue(rec.data(), t.fieldIndex("FORNITORE"), Value(tag + " fornitore " + std::to_string(i)));
-        });
-        fill("VARIE", 200, [&](data::DbfTable& t, std::string& rec, int i) {
-            t.putValue(rec.data(), t.fieldIndex("FORNITORE"), Value(tag + std::to_string(i)));
-            t.putValue(rec.data(), t.fieldIndex("NOTE"), Value(std::string(100 + i, 'a' + char(i % 26))));
-        });
-        ASSERT_TRUE(data::AGGIORNADATABASE());
-        ASSERT_TRUE(data::MANUTENZIONE(false));
-        // Deleted records again, so the next maintenance has work to do.
-        openWithIndexes("ARTICOLI");
-        for (uint32_t r = 3; r <= data::LASTREC(); r += 11) {
-            data::DBGOTO(r);
-            data::DBDEL();
-        }
-        data::DBCLOSE();
-        note->clear();
-    }
-    // Opens a table exclusively with its index files, as a command writes it.
-    static void openWithIndexes(const std::string& table)
-    {
-        data::DBOPEN(true, table, {}, false, false);
-        for (const data::IndexFile& ix : data::findTable(table)->indexes)
-            data::ORDADD(ix.file);
-    }
-    template <class F>
-    static void fill(const std::string& table, int n, F set)
-    {
-        data::DbfTable t = data::DbfTable::open(data::tablePath(table), data::Access::ReadWrite, data::Share::Exclusive);
-        for (int i = 1; i <= n; ++i) {
-            std::string rec = t.blankRecord();
-            set(t, rec, i);
-            if (i % 7 == 0)
-                data::DbfTable::setDeleted(rec.data(), true);
-            t.appendRecord(rec.data());
-        }
-        t.flush();
-    }
-
-    // Live values of a field in record order.
-    static std::vector<std::string> live(const std::string& table, const std::string& field)
-    {
-        std::vector<std::string> out;
-        data::DBOPEN(true, table, {}, true, true);
-        for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
-            out.push_back(text(field) + (field == "FORNITORE" && table == "VARIE" ? ":" + data::FIELDGET("NOTE").text() : ""));
-        data::DBCLOSE();
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    // The data directory as the next start leaves it: every catalogue table
-    // opens, each index file holds exactly its table's live records in key
-    // order, and no staging folder or maintenance marker is left.
     void checkDirectory(const std::string& round)
     {
         SCOPED_TRACE(round);
-        for (const data::TableSpec& t : data::catalogue()) {
-            data::DBOPEN(true, t.name, {}, true, true);
-            std::set<uint32_t> liveRecs;
-            for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
-                liveRecs.insert(data::RECNO());
-            for (const data::IndexFile& ix : t.indexes)
-                data::ORDADD(ix.file);
-            for (const data::IndexFile& ix : t.indexes) {
-                data::ORDSETFOCUS(ix.file);
-                std::set<uint32_t> seen;
-                std::string previous;
-                bool ordered = true;
-                for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) {
-                    seen.insert(data::RECNO());
-                    const Value v = data::FIELDGET(ix.storedKey());
-                    const std::string k = v.isDate() ? v.date().toDtos() : v.text();
-                    ordered = ordered && !(k < previous);
-                    previous = k;
-                }
-                EXPECT_EQ(seen, liveRecs) << t.name << " " << ix.file;
-                EXPECT_EQ(data::ORDKEYCOUNT(), liveRecs.size()) << t.name << " " << ix.file;
-                EXPECT_TRUE(ordered) << ix.file;
-            }
-            data::DBCLOSE();
-        }
-        EXPECT_FALSE(fs::exists(dir.file(data::stagingFolderName())));
-        EXPECT_FALSE(data::maintenanceInterrupted());
-    }
-
-    // What the next start does with the data directory.
-    void restart()
-    {
-        data::CLOSEALL();
-        note->clear();
-        ASSERT_TRUE(data::AGGIORNADATABASE());
-        data::CLOSEALL();
+        expectSoundDataDirectory(dir.path());
     }
 
     // Runs `op` in a child once to its end (to time it), then kills it at
@@ -196,9 +77,6 @@ protected:
                 return;
         }
     }
-
-    platform::ScriptedFileDialogs* dialogs = nullptr;
-    std::unique_ptr<platform::FileDialogs> previousDialogs;
 };
 
 TEST_F(CrashTest, MaintenanceFromTheMenu)
@@ -270,7 +148,7 @@ TEST_F(CrashTest, BackupKeepsThePreviousArchive)
 {
     makeShop("A", 15000);
     ASSERT_TRUE(data::ZIP(dir.file("copia.zip"), data::backupFiles()));
-    std::string previous = bytes(dir.file("copia.zip"));
+    std::string previous = fileBytes(dir.file("copia.zip"));
     const auto codes = live("ARTICOLI", "CODNEG");
     int replaced = 0, kept = 0;
     crashRounds(
@@ -286,7 +164,7 @@ TEST_F(CrashTest, BackupKeepsThePreviousArchive)
             data::DBCLOSE();
         },
         [&](const std::string& round) {
-            const std::string now = bytes(dir.file("copia.zip"));
+            const std::string now = fileBytes(dir.file("copia.zip"));
             if (now == previous) {
                 ++kept;
             } else {

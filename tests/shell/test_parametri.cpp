@@ -123,6 +123,26 @@ TEST_F(ParametriTest, AFailedWriteSaysSoAndShowsTheDialogAgainWithTheValuesTyped
     EXPECT_EQ(cfgLines()[5], "CFG_VSTEP=N25");
 }
 
+TEST_F(ParametriTest, AReadOnlySettingsFileIsLeftAsItWas)
+{
+    writeCfg(kNewFile);
+    fs::permissions(kConfigFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> whileRefused;
+    ui.boxes().answer(MsgButton::Ok);
+    ui.next().type(104, "25").click(201);
+    ui.next()
+        .then([&](TDIALOG&) {
+            whileRefused = cfgLines();
+            fs::permissions(kConfigFile, fs::perms::owner_write, fs::perm_options::add);
+        })
+        .click(201);
+    RUNCOMMAND("PARAMETRI");
+    EXPECT_EQ(whileRefused, kNewFile);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Impossibile accedere al file VELT.CFG.");
+    EXPECT_EQ(cfgLines()[5], "CFG_VSTEP=N25");
+}
+
 TEST_F(ParametriTest, ASettingsFileThatCannotBeCreatedStopsTheStart)
 {
     fs::create_directory(std::string(kConfigFile) + ".~new");

@@ -1,6 +1,7 @@
 // DEFERROR's decision table, the report text and its mail address, the
 // system-lock hook before messages, and the recovery points RECOVER and
 // guardEvent.
+#include "platform/fs.h"
 #include "platform/scripted.h"
 #include "ui/errorsys.h"
 #include "ui/popmsg.h"
@@ -40,7 +41,7 @@ protected:
     size_t boxesWhenHookRan = 99;
 };
 
-VeltError err(int os, int sub, int gen, std::string file = "c:\\velt\\articoli.dbf")
+VeltError err(int os, int sub, int gen, std::string file = "articoli.dbf")
 {
     return VeltError("errore", {os, sub, gen}, std::move(file), "open", "DBFCDX");
 }
@@ -58,6 +59,15 @@ Act run(const VeltError& e, bool softOk)
 }
 } // namespace
 
+TEST_F(ErrorSys, FilesAreNamedAsOnTheDisk)
+{
+    // An index opened by its full path: its bare name, not the path in capitals.
+    const std::string here = platform::fs::currentDirectory();
+    EXPECT_EQ(errorMessage(err(0, 2016, 0, here + "/DESCRIZ.NTX")), "Spazio sul disco DESCRIZ.NTX insufficiente.");
+    EXPECT_EQ(errorMessage(err(0, 2016, 0, "/media/chiavetta/Copia del 07.zip")),
+              "Spazio sul disco /media/chiavetta/Copia del 07.zip insufficiente.");
+}
+
 TEST_F(ErrorSys, DecisionTable)
 {
     struct Row {
@@ -67,19 +77,19 @@ TEST_F(ErrorSys, DecisionTable)
         Act act;
     };
     const Row rows[] = {
-        {21, 0, 0, false, "Disco C:\\VELT\\ARTICOLI.DBF non pronto.", Act::Abandon},
-        {27, 0, 0, false, "Disco C:\\VELT\\ARTICOLI.DBF non formattato.", Act::Abandon},
-        {31, 0, 0, false, "Disco C:\\VELT\\ARTICOLI.DBF non formattato.", Act::Abandon},
-        {19, 0, 0, false, "Disco C:\\VELT\\ARTICOLI.DBF protetto da scrittura.", Act::Abandon},
-        {82, 0, 0, false, "Directory C:\\VELT\\ARTICOLI.DBF piena.", Act::Abandon},
-        {0, 2016, 0, false, "Spazio sul disco C:\\VELT\\ARTICOLI.DBF insufficiente.", Act::Abandon},
-        {5, 0, 0, false, "Impossibile accedere al file C:\\VELT\\ARTICOLI.DBF.", Act::Abandon},
-        {3, 0, 0, false, "Percorso C:\\VELT\\ARTICOLI.DBF non trovato.", Act::Abandon},
-        {2, 0, 0, false, "Impossibile aprire il file C:\\VELT\\ARTICOLI.DBF.", Act::Abandon},
-        {0, 1012, 0, false, "Il file C:\\VELT\\ARTICOLI.DBF risulta corrotto.", Act::Abandon},
-        {0, 0, 32, false, "Il file C:\\VELT\\ARTICOLI.DBF risulta corrotto.", Act::Abandon},
+        {21, 0, 0, false, "Disco ARTICOLI.DBF non pronto.", Act::Abandon},
+        {27, 0, 0, false, "Disco ARTICOLI.DBF non formattato.", Act::Abandon},
+        {31, 0, 0, false, "Disco ARTICOLI.DBF non formattato.", Act::Abandon},
+        {19, 0, 0, false, "Disco ARTICOLI.DBF protetto da scrittura.", Act::Abandon},
+        {82, 0, 0, false, "Directory ARTICOLI.DBF piena.", Act::Abandon},
+        {0, 2016, 0, false, "Spazio sul disco ARTICOLI.DBF insufficiente.", Act::Abandon},
+        {5, 0, 0, false, "Impossibile accedere al file ARTICOLI.DBF.", Act::Abandon},
+        {3, 0, 0, false, "Percorso ARTICOLI.DBF non trovato.", Act::Abandon},
+        {2, 0, 0, false, "Impossibile aprire il file ARTICOLI.DBF.", Act::Abandon},
+        {0, 1012, 0, false, "Il file ARTICOLI.DBF risulta corrotto.", Act::Abandon},
+        {0, 0, 32, false, "Il file ARTICOLI.DBF risulta corrotto.", Act::Abandon},
         // first matching row wins: the OS code comes before the sub-code
-        {21, 2016, 32, false, "Disco C:\\VELT\\ARTICOLI.DBF non pronto.", Act::Abandon},
+        {21, 2016, 32, false, "Disco ARTICOLI.DBF non pronto.", Act::Abandon},
         {0, 0, 5, false, nullptr, Act::Continue},
         {32, 0, 21, true, nullptr, Act::SoftFail},
         {0, 0, 40, true, nullptr, Act::SoftFail},
