@@ -72,6 +72,8 @@ std::unique_ptr<Shell> setShell(std::unique_ptr<Shell> s)
 
 bool XdgShell::open(const std::string& target) { return run({"xdg-open", target}, false) == 0; }
 
+bool XdgShell::start(const std::vector<std::string>& argv) { return !argv.empty() && run(argv, false) == 0; }
+
 int XdgShell::mail(const MailRequest& m)
 {
     std::vector<std::string> args{"xdg-email", "--utf8"};

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velt {
@@ -28,9 +29,23 @@ QFont TFONT::qfont() const
 {
     installFontSubstitutions();
     QFont f(QString::fromStdString(CFACENAME));
-    f.setPixelSize(NHEIGHT > 0 ? NHEIGHT : 12);
     f.setBold(LBOLD);
     f.setItalic(LITALIC);
+    const int height = NHEIGHT > 0 ? NHEIGHT : 12;
+    if (!LCELLHEIGHT && NWIDTH <= 0) {
+        f.setPixelSize(height);
+        return f;
+    }
+    // Measured once at a large size, where rounding does not matter.
+    f.setPixelSize(1000);
+    QFontMetricsF big(f);
+    int px = height;
+    if (LCELLHEIGHT && big.height() > 0) px = std::max(1, int(std::lround(height * 1000.0 / big.height())));
+    if (NWIDTH > 0 && big.averageCharWidth() > 0) {
+        double natural = big.averageCharWidth() * px / 1000.0;
+        f.setStretch(std::clamp(int(std::lround(NWIDTH * 100.0 / natural)), 1, 4000));
+    }
+    f.setPixelSize(px);
     return f;
 }
 

@@ -31,6 +31,13 @@ public:
     int NHEIGHT = 12;
     bool LBOLD = false;
     bool LITALIC = false;
+    // Fonts of print jobs also use: NHEIGHT taken as the cell height (ascent
+    // plus descent) instead of the character height; an average character
+    // width in pixels (0: the face's own proportions); the angle of the text
+    // line in tenths of a degree, counter-clockwise (drawn by the job).
+    bool LCELLHEIGHT = false;
+    int NWIDTH = 0;
+    int NESCAPEMENT = 0;
 
     QFont qfont() const;
 };

@@ -2,13 +2,12 @@
 
 #include "ui/font.h"
 #include "ui/popmsg.h"
-#include "ui/template.h"
+#include "ui/printbox.h"
 #include "util/errors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,45 +154,17 @@ TMSGBOX::TMSGBOX(const std::string& text, const std::string& title, std::optiona
 TMSGBOX::TMSGBOX(PrintBox) : window_(new Guard{rememberActive()}), print_(true)
 {
     dlg_ = newDialog(QStringLiteral("Attendere"));
-    std::optional<DialogTemplate> t = loadTemplate("PRINTDLG");
-    if (!t) {
+    try {
+        PrintBoxParts parts = buildPrintBox(dlg_);
+        label_ = parts.counter;
+        parts.cancel->hide(); // the print box offers no way to cancel
+    } catch (...) {
+        if (window_->w) window_->w->setEnabled(true);
         delete window_;
         delete dlg_;
-        throw reportError("dialog template missing", "PRINTDLG", "TMSGBOX");
+        throw;
     }
-    QFont f = TFONT::fromPoints(t->fontFace, t->fontPoints).qfont();
-    dlg_->setFont(f);
-    // Built in dialog units of the template font, without the widening other
-    // dialogs get.
-    DialogUnits du = dialogUnits(f);
-    for (const TemplateItem& it : t->items) {
-        QRect r(du.x(it.x), du.y(it.y), du.x(it.w), du.y(it.h));
-        QWidget* w = nullptr;
-        if (it.is("BUTTON") && (it.style & tplstyle::ButtonTypeMask) == tplstyle::ButtonGroupBox) {
-            w = new QGroupBox(q(it.text), dlg_);
-        } else if (it.is("TBtnBmp")) {
-            auto* b = new QPushButton(dlg_);
-            b->setIcon(QIcon(QStringLiteral(":/bitmaps/%1.png").arg(q(it.text))));
-            b->setFocusPolicy(Qt::NoFocus);
-            w = b;
-        } else if (it.is("BUTTON")) {
-            auto* b = new QPushButton(q(it.text), dlg_);
-            if (it.id == 201) b->hide(); // the print box offers no way to cancel
-            w = b;
-        } else {
-            auto* l = new QLabel(q(it.text), dlg_);
-            if (it.id == 102) label_ = l;
-            w = l;
-        }
-        w->setGeometry(r);
-    }
-    if (!label_) {
-        delete window_;
-        delete dlg_;
-        throw reportError("page counter missing", "PRINTDLG", "TMSGBOX");
-    }
-    label_->setText(QString());
-    dlg_->setFixedSize(du.x(t->w), du.y(t->h) - 33);
+    dlg_->setFixedSize(dlg_->width(), dlg_->height() - 33);
     showOver(dlg_, window_->w);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/realservices.h"
 
 #include "platform/process_exit.h"
+#include "platform/qt/printers.h"
 #include "platform/qt/qtmsgboxes.h"
 #include "platform/shellopen.h"
 #include "platform/tones.h"
@@ -13,6 +14,7 @@ void installRealServices()
     setFileDialogs(std::make_unique<QtFileDialogs>());
     setTones(std::make_unique<AlsaTones>());
     setShell(std::make_unique<XdgShell>());
+    setPrinters(std::make_unique<QtPrinters>());
     setProgramEnd(std::make_unique<ExitProgramEnd>());
 }
 

@@ -6,6 +6,7 @@
 #include "data/manutenz.h"
 #include "movements/movements.h"
 #include "reference/reference.h"
+#include "reports/printer.h"
 #include "shell/app/infos.h"
 #include "ui/errorsys.h"
 #include "ui/popmsg.h"
@@ -34,6 +35,7 @@ std::map<std::string, Command> programCommands()
     c["SCARICO"] = movements::SCARICO;
     c["CANCELLA"] = movements::CANCELLA;
     for (int level = 1; level <= 6; ++level) c["TIPI" + std::to_string(level)] = [level] { TIPI(level); };
+    c["STAMPANTE"] = [] { reports::TPRINTER::PSETUP(); };
     c["INFOS"] = [] { INFOS(kProgramTitle, kProgramVersion); };
     return c;
 }
