@@ -5,5 +5,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
 cd "$here"
+# A real CUPS queue on the cups-pdf backend for the printing test.
+eval "$("$here/scripts/cups.sh")"
 export QT_QPA_PLATFORM=offscreen
 ctest --preset default
