@@ -1,5 +1,6 @@
 #include "data/createdb.h"
 
+#include "data/dircheck.h"
 #include "data/manutenz.h"
 #include "data/staging.h"
 #include "data/notify.h"
@@ -332,6 +333,11 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
             for (const auto& ix : files)
                 if (!fs::exists(indexPath(ix)))
                     needMaintenance = true;
+        // An index out of step with its table (a crash, a table saved again
+        // by another program) is rebuilt like a missing one.
+        for (size_t i = 0; i < names.size() && !needMaintenance; ++i)
+            if (i < indexFiles.size() && !indexFiles[i].empty() && !indexCountsAgree(names[i], indexFiles[i]))
+                needMaintenance = true;
     } catch (const VeltError& e) {
         report(e);
         notifier().closeWait();

@@ -1,0 +1,32 @@
+// The start-up's key counts against the live records of a table.
+#include "data/dircheck.h"
+#include "data/tables.h"
+#include "util/errors.h"
+
+namespace velt::data {
+
+bool indexCountsAgree(const std::string& table, const std::vector<std::string>& indexFiles)
+{
+    TableGuard guard;
+    DBSELECTAREA(0);
+    DBOPEN(false, table, {}, true, false);
+    try {
+        for (const std::string& ix : indexFiles) ORDADD(ix);
+    } catch (const VeltError&) {
+        return false;   // unreadable or damaged: rebuilt like a missing one
+    }
+    WorkArea& wa = area();
+    DBLOCK(false);
+    uint64_t live = 0;
+    wa.scan([&](uint32_t) { live += !DbfTable::isDeleted(wa.buffer()); });
+    bool agree = true;
+    try {
+        for (Order& o : wa.orders()) agree = agree && wa.keyCount(o) == live;
+    } catch (const VeltError&) {
+        agree = false;
+    }
+    DBUNLOCK();
+    return agree;
+}
+
+} // namespace velt::data
