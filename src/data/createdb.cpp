@@ -334,9 +334,11 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
                 if (!fs::exists(indexPath(ix)))
                     needMaintenance = true;
         // An index out of step with its table (a crash, a table saved again
-        // by another program) is rebuilt like a missing one.
+        // by another program) is rebuilt like a missing one; a table another
+        // copy has open is left alone, like its structure.
         for (size_t i = 0; i < names.size() && !needMaintenance; ++i)
-            if (i < indexFiles.size() && !indexFiles[i].empty() && !indexCountsAgree(names[i], indexFiles[i]))
+            if (i < indexFiles.size() && !indexFiles[i].empty() && !NETUSED(names[i]) &&
+                !indexCountsAgree(names[i], indexFiles[i]))
                 needMaintenance = true;
     } catch (const VeltError& e) {
         report(e);
