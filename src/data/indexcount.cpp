@@ -9,14 +9,23 @@ bool indexCountsAgree(const std::string& table, const std::vector<std::string>& 
 {
     TableGuard guard;
     DBSELECTAREA(0);
-    DBOPEN(false, table, {}, true, false);
+    // A read-only data directory (a CD, a share without write rights) is
+    // read without the lock: nobody writes there.
+    bool writable = true;
+    try {
+        DBOPEN(false, table, {}, true, false);
+    } catch (const VeltError& e) {
+        if (e.osCode() != oscode::AccessDenied && e.osCode() != oscode::WriteProtected) throw;
+        writable = false;
+        DBOPEN(false, table, {}, true, true);
+    }
     try {
         for (const std::string& ix : indexFiles) ORDADD(ix);
     } catch (const VeltError&) {
         return false;   // unreadable or damaged: rebuilt like a missing one
     }
     WorkArea& wa = area();
-    DBLOCK(false);
+    if (writable) DBLOCK(false);
     uint64_t live = 0;
     wa.scan([&](uint32_t) { live += !DbfTable::isDeleted(wa.buffer()); });
     bool agree = true;
@@ -25,7 +34,7 @@ bool indexCountsAgree(const std::string& table, const std::vector<std::string>& 
     } catch (const VeltError&) {
         agree = false;
     }
-    DBUNLOCK();
+    if (writable) DBUNLOCK();
     return agree;
 }
 
