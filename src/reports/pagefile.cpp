@@ -50,7 +50,7 @@ void playPage(QPainter& p, const QPicture& page, const platform::DeviceMetrics& 
         p.translate(rec.offsetX * sx - tgt.offsetX, rec.offsetY * sy - tgt.offsetY);
         p.scale(sx, sy);
     }
-    p.drawPicture(0, 0, page);
+    platform::playPicture(p, page);
     p.restore();
 }
 

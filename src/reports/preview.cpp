@@ -2,6 +2,7 @@
 // scrolling. Printing from the preview is in preview_print.cpp.
 #include "reports/preview.h"
 
+#include "platform/qt/printers.h"
 #include "reports/pagefile.h"
 #include "reports/printer.h"
 #include "ui/bar.h"
@@ -65,7 +66,7 @@ public:
             p.setRenderHint(QPainter::SmoothPixmapTransform, true);
             p.scale(double(m_->NPIXELWIDTH) / m_->NWIDTH, double(m_->NPIXELHEIGHT) / m_->NHEIGHT);
             p.translate(-m_->NXORIG, -m_->NYORIG);
-            p.drawPicture(0, 0, m_->HMETA);
+            platform::playPicture(p, m_->HMETA);
         }
         return img;
     }
@@ -202,6 +203,7 @@ void TPREVIEW::NEW(TPRINTER& job, bool noPrint)
 TPREVIEW::TPREVIEW(TPRINTER& job, bool noPrint) : ODEVICE(&job)
 {
     remembered_ = QApplication::activeWindow();
+    if (!remembered_) remembered_ = job.HWND;
     counterFont_ = TFONT::fromPoints(GETSYSFONT(), 12);
     std::string title = job.CDOCUMENT;
     if (TWINDOW* main = TWINDOW::mainWindow()) title = main->CTITLE() + " - " + job.CDOCUMENT;
@@ -289,6 +291,8 @@ void TPREVIEW::run()
 {
     QWidget* w = wnd_->HWND;
     w->showMaximized();
+    // The first layout fixes the zoom scale: wait for the maximised size.
+    QCoreApplication::processEvents();
     HIDEALL();
     laidOut_ = true;
     guarded([this] { RESIZE(); });

@@ -145,6 +145,8 @@ void TPRINTER::CLOSEWND()
     if (HWND) HWND->setEnabled(true);
     ODLG.reset();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    // The window under the progress dialog takes the keyboard again.
+    if (HWND && HWND->isVisible() && QApplication::activeWindow() != HWND) HWND->activateWindow();
 }
 
 void TPRINTER::END()

@@ -135,6 +135,12 @@ struct RecordedDocument {
     bool ended = false;
 };
 
+// Plays a recorded page at the painter's coordinates, one picture unit per
+// unit. (QPainter by itself scales a picture by the ratio of the target's
+// resolution to the picture's, which would apply the printer's resolution
+// twice.)
+void playPicture(QPainter& p, const QPicture& page);
+
 // A page as it would come out: the picture played onto a white image of the
 // printable area (metrics.horzRes x metrics.vertRes).
 QImage renderPage(const QPicture& page, const DeviceMetrics& metrics);

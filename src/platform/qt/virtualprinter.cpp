@@ -150,12 +150,22 @@ protected:
 
 } // namespace
 
+void playPicture(QPainter& p, const QPicture& page)
+{
+    const QPaintDevice* d = p.device();
+    p.save();
+    if (d && d->logicalDpiX() > 0 && d->logicalDpiY() > 0)
+        p.scale(double(page.logicalDpiX()) / d->logicalDpiX(), double(page.logicalDpiY()) / d->logicalDpiY());
+    p.drawPicture(0, 0, page);
+    p.restore();
+}
+
 QImage renderPage(const QPicture& page, const DeviceMetrics& metrics)
 {
     QImage img(std::max(1, metrics.horzRes), std::max(1, metrics.vertRes), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    p.drawPicture(0, 0, page);
+    playPicture(p, page);
     p.end();
     return img;
 }
@@ -164,7 +174,7 @@ std::vector<DrawnText> drawnTexts(const QPicture& page)
 {
     TextDevice dev;
     QPainter p(&dev);
-    p.drawPicture(0, 0, page);
+    playPicture(p, page);
     p.end();
     return dev.engine.texts;
 }
