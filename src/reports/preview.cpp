@@ -396,7 +396,10 @@ void TPREVIEW::RESIZE()
     const int msgH = wnd_->OMSGBAR ? wnd_->OMSGBAR->height() : 0;
     const int W = client->width() - sb - 4;
     int H = client->height() - top - msgH - (LZOOM ? sb : 1);
-    if (NMAXWIDTH == 0) NMAXWIDTH = std::max(1, W);
+    // The zoom scale comes from the width of the maximised window: under a
+    // window manager the window reaches that size only a moment after it is
+    // shown, so the width is taken at every layout until the first zoom.
+    if (NMAXWIDTH == 0 || !scaleFixed_) NMAXWIDTH = std::max(1, W);
     TMETAFILE& m = *OMETA;
     if (!LZOOM || H <= 0) {
         OVSCROLL->setGeometry(W + 4, top, sb, std::max(1, H));
@@ -545,6 +548,7 @@ void TPREVIEW::ZOOM(std::optional<int> row, std::optional<int> col)
     TMETAFILE& m = *OMETA;
     const double hr = double(m.NWIDTH) / std::max(1, m.NPIXELWIDTH);
     const double vr = double(m.NHEIGHT) / std::max(1, m.NPIXELHEIGHT);
+    scaleFixed_ = true;
     LZOOM = !LZOOM;
     RESIZE();
     if (LZOOM && row && col) {

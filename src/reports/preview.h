@@ -83,7 +83,7 @@ public:
     bool LZOOM = false;
     QScrollBar* OVSCROLL = nullptr;
     QScrollBar* OHSCROLL = nullptr;
-    int NMAXWIDTH = 0;
+    int NMAXWIDTH = 0; // fixed at the maximised window's first layout
 
     // ---- operations --------------------------------------------------------
     void RESIZE();
@@ -134,6 +134,7 @@ private:
     std::vector<Hidden> hidden_;
     bool closed_ = false;
     bool laidOut_ = false;
+    bool scaleFixed_ = false;
     std::exception_ptr pending_;
     QEventLoop* loop_ = nullptr;
 };
