@@ -8,6 +8,7 @@
 #include "reports/progress.h"
 #include "reports/textgrid.h"
 #include "shell/app/commands.h"
+#include "support/shop/shop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <fstream>
 
 using namespace velt;
 using namespace velt::reports;
@@ -341,4 +343,72 @@ TEST_F(PrintTest, TheMenuItemOpensThePrintSetupOnTheSelection)
     });
     shell::RUNCOMMAND("STAMPANTE");
     EXPECT_EQ(printers->setupShown(), 1);
+}
+
+TEST_F(PrintTest, APictureIsStretchedIntoItsRectangleWithTransparencyPrintedWhite)
+{
+    QImage img(4, 2, QImage::Format_ARGB32);
+    img.fill(qRgba(0, 0, 255, 255));
+    for (int x = 0; x < 4; ++x) img.setPixel(x, 1, qRgba(255, 0, 0, 0)); // fully transparent red
+    const std::string file = dir.file("logo.png");
+    ASSERT_TRUE(img.save(QString::fromStdString(file)));
+    std::ofstream(dir.file("rotto.png")) << "not a picture";
+    {
+        TPRINTER job("x");
+        job.STARTPAGE();
+        job.FILLRECT({0, 0, 300, 300}, {.NCOLOR = 0x00FF00}); // green under the picture
+        job.SAYIMAGE(100, 100, file, 80, 40);
+        job.SAYBITMAP(200, 100, dir.file("manca.png"), 80, 40);
+        job.SAYIMAGE(200, 200, dir.file("rotto.png"), 80, 40);
+        job.ENDPAGE();
+        job.ENDPRINT();
+    }
+    QImage page0 = page(0, 0);
+    EXPECT_EQ(page0.pixel(140, 105), qRgb(0, 0, 255));   // top half of the rectangle: blue
+    EXPECT_EQ(page0.pixel(140, 135), qRgb(255, 255, 255)); // bottom half: white, not green
+    EXPECT_EQ(page0.pixel(140, 145), qRgb(0, 255, 0));   // outside: untouched
+    EXPECT_EQ(page0.pixel(140, 220), qRgb(0, 255, 0));   // missing and unreadable files: nothing
+    EXPECT_EQ(page0.pixel(240, 220), qRgb(0, 255, 0));
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(PrintTest, PrintingStraightOnThePdfPrinterAsksForTheFile)
+{
+    const std::string file = dir.file("stampa.pdf");
+    ui.services().files().answer(dir.file("stampa"));
+    {
+        TPRINTER job("Stampa diretta", false, false, std::string(platform::kPdfPrinterName));
+        numberedPages(job, 2);
+        job.ENDPRINT();
+    }
+    ASSERT_EQ(ui.services().files().shown().size(), 1u);
+    EXPECT_EQ(ui.services().files().shown()[0].proposedName, "Stampa diretta.pdf");
+    EXPECT_TRUE(platform::fs::isRegularFile(file));
+    EXPECT_GT(platform::fs::listDirectory(dir.path()).size(), 1u);
+
+    // No file chosen: nothing is printed and nothing goes wrong.
+    ui.services().files().answer(std::nullopt);
+    {
+        TPRINTER job("Niente", false, false, std::string(platform::kPdfPrinterName));
+        EXPECT_TRUE(job.LCANCEL);
+        numberedPages(job, 2);
+        job.ENDPRINT();
+    }
+    EXPECT_EQ(platform::fs::listDirectory(dir.path()), (std::vector<std::string>{"stampa.pdf", "tmp"}));
+}
+
+TEST_F(PrintTest, TheEndOfAJobGoesBackToTheRecordTheTableStoodOn)
+{
+    test::makeShopTables({"FORNITOR"});
+    test::addNames("FORNITOR", {"Alfa", "Beta", "Gamma"});
+    data::DBOPEN(true, "FORNITOR");
+    data::DBGOTO(2);
+    {
+        TPRINTER job("x");
+        EXPECT_EQ(job.NREC, 2u);
+        data::DBGOTO(3); // the printing code walks the table
+        job.ENDPRINT();
+    }
+    EXPECT_EQ(data::RECNO(), 2u);
+    data::DBCLOSE();
 }
