@@ -7,7 +7,8 @@
 set -uo pipefail
 
 QUEUE=VELT_TEST_PDF
-OUT=/var/spool/velt-cups-pdf
+# Under the spool directory the cups-pdf security profile lets it write.
+OUT=/var/spool/cups-pdf/VELT
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if sudo -n true 2>/dev/null; then SUDO="sudo -n"; else

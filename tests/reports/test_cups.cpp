@@ -38,7 +38,7 @@ std::set<std::string> pdfsIn(const std::string& dir)
 TEST_F(PrintTest, AThreePageDocumentPrintedOnACupsQueueComesOutAsThreeA4PagesInOrder)
 {
     const std::string queue = env("VELT_CUPS_QUEUE", "VELT_TEST_PDF");
-    const std::string out = env("VELT_CUPS_OUT", "/var/spool/velt-cups-pdf");
+    const std::string out = env("VELT_CUPS_OUT", "/var/spool/cups-pdf/VELT");
     auto previous = platform::setPrinters(std::make_unique<platform::QtPrinters>());
     struct Restore {
         std::unique_ptr<platform::Printers>& p;

@@ -3,6 +3,8 @@
 #include "platform/qt/printers.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -188,10 +190,13 @@ std::unique_ptr<PrinterDevice> QtPrinters::open(const std::string& name, const P
 bool QtPrinters::setup(PrinterSettings& selection)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (selection.printer == kPdfPrinterName) printer.setOutputFormat(QPrinter::PdfFormat);
-    else if (!selection.printer.empty()) printer.setPrinterName(q(selection.printer));
+    if (selection.printer != kPdfPrinterName && !selection.printer.empty()) printer.setPrinterName(q(selection.printer));
     applySettings(printer, selection);
     QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("Imposta stampante"));
+    // It chooses the printer for later jobs: nothing is printed now.
+    for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("&Conferma"));
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
