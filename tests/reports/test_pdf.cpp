@@ -157,3 +157,19 @@ TEST_F(PdfTest, MailingHandsThePdfOverAndLeavesNoneBehindAfterExit)
     ::unsetenv("TEMP");
     platform::setSharedInstallMarker("");
 }
+
+TEST_F(PdfTest, APdfThatCannotBeWrittenSaysSoNamingTheFile)
+{
+    const std::string file = dir.file("manca/conto.pdf");
+    ui.boxes().answer(platform::MsgButton::Ok);
+    {
+        TPRINTER job("Prova", true);
+        numberedPages(job, 1);
+        job.SAVEPDF(file, false, false);
+        job.ENDPRINT();
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Impossibile creare il file " + file + ".");
+    EXPECT_TRUE(ui.services().shell().opened().empty());
+    EXPECT_TRUE(tempFiles().empty());
+}
