@@ -8,6 +8,7 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QDialog>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -201,4 +202,25 @@ TEST_F(PreviewTest, ARangeBeyondTheLastPageIsRefusedAndCancellingPrintsNothing)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Campo non valido.");
     EXPECT_TRUE(printers->documents().empty());
+}
+
+TEST_F(PreviewTest, ADialogUnderThePreviewIsMovedOutOfSightAndItsOwnerHiddenUntilItCloses)
+{
+    QWidget main;
+    main.show();
+    QDialog dlg(&main);
+    dlg.show();
+    const QPoint at = dlg.pos();
+    QApplication::setActiveWindow(&dlg);
+    bool mainHidden = false, dlgAway = false, dlgVisible = false;
+    preview(1, [&](TPREVIEW&) {
+        mainHidden = !main.isVisible();
+        dlgAway = dlg.pos().x() < -10000;
+        dlgVisible = dlg.isVisible(); // a dialog hidden would leave its own event loop
+    });
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(dlgAway);
+    EXPECT_TRUE(dlgVisible);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(dlg.pos(), at);
 }
