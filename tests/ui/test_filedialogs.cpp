@@ -1,11 +1,14 @@
 // The real file dialogs, driven offscreen by a timer: title, filter, the
 // proposed name, and the chosen path or nothing.
 #include "platform/qt/qtmsgboxes.h"
+#include "platform/qt/translations.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTimer>
 
 #include <filesystem>
@@ -71,4 +74,22 @@ TEST(QtFileDialogs, SaveProposesTheNameAndReturnsTheChoice)
         EXPECT_EQ(QtFileDialogs().choose(r), std::nullopt);
         EXPECT_TRUE(u.seen);
     }
+}
+
+// With Qt's Italian translations installed, the standard file dialog reads
+// Italian: its labels and buttons show no English text.
+TEST(QtFileDialogs, ReadItalianOnceTheTranslationsAreInstalled)
+{
+    app();
+    ASSERT_TRUE(installItalianTranslations()) << "qt6-translations-l10n missing";
+    QFileDialog d(nullptr, QStringLiteral("Ripristino"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    for (QLabel* l : d.findChildren<QLabel*>()) texts << l->text();
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) texts << b->text();
+    const QString all = texts.join('|');
+    for (const char* english : {"Look in:", "File name:", "Files of type:", "&Save", "Cancel"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english << " in " << all.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Annulla"))) << all.toStdString();
 }
