@@ -193,6 +193,9 @@ void SCARICO()
     SaleTable sale;  // closed and erased before the guard selects the caller's slot
 
     TDIALOG dlg({.resName = "SCARICO"});
+    // A scanner keeps typing while the counter waits or asks: nothing of it
+    // is lost.
+    dlg.LTYPEAHEAD = true;
     Counter c{dlg};
     auto hasRow = [] { return saleHasRow(); };
     auto back = [&c](TWINDOW&, TWINDOW*) { backToCode(c); };

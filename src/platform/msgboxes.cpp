@@ -1,5 +1,7 @@
 #include "platform/msgboxes.h"
 
+#include "platform/typeahead.h"
+
 #include <cstdio>
 
 namespace velt::platform {
@@ -44,6 +46,15 @@ MsgButton ScriptedMessageBoxes::show(const MessageBoxRequest& r)
     Answer a = queue_.front();
     queue_.pop_front();
     KindSpec ks = kindSpec(r.kind);
+    BoxKeys keys;
+    for (char c : a.typed) {
+        const TypedKey k{0, 0, std::string(1, c)};
+        if (!keys.typed(k) && (c == '\r' || c == '\n')) {
+            keys.closing();
+            return ks.initial;
+        }
+    }
+    keys.closing();
     switch (a.how) {
     case Answer::How::Initial: return ks.initial;
     case Answer::How::Escape: return ks.escape;

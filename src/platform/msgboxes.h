@@ -61,11 +61,17 @@ public:
     struct Answer {
         enum class How { Button, Initial, Escape } how = How::Button;
         MsgButton button = MsgButton::Ok;
+        std::string typed; // keys typed into the box before the answer ("\r": Enter)
     };
     // Queue the next answer.
-    void answer(MsgButton b) { queue_.push_back({Answer::How::Button, b}); }
-    void answerInitial() { queue_.push_back({Answer::How::Initial, MsgButton::Ok}); } // Enter
-    void answerEscape() { queue_.push_back({Answer::How::Escape, MsgButton::Ok}); }   // Esc / close box
+    void answer(MsgButton b) { queue_.push_back({Answer::How::Button, b, {}}); }
+    // Keys typed into the next box (a scanner's code and its Enter) and then
+    // the answer; they go through the boxes' rule for typed keys (BoxKeys),
+    // so an Enter the rule leaves to the box answers it with its initial
+    // button instead.
+    void typeThenAnswer(const std::string& keys, MsgButton b) { queue_.push_back({Answer::How::Button, b, keys}); }
+    void answerInitial() { queue_.push_back({Answer::How::Initial, MsgButton::Ok, {}}); } // Enter
+    void answerEscape() { queue_.push_back({Answer::How::Escape, MsgButton::Ok, {}}); }   // Esc / close box
 
     MsgButton show(const MessageBoxRequest& r) override;
 

@@ -1,7 +1,11 @@
 // Callback helpers and key codes.
 #include "ui/callback.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <Qt>
+
+#include <deque>
 
 namespace velt {
 
@@ -11,6 +15,47 @@ SetGet bindVar(Value& var)
         if (v) var = *v;
         return var;
     };
+}
+
+namespace {
+int g_running = 0;
+std::deque<std::function<void()>>& deferred()
+{
+    static std::deque<std::function<void()>> d;
+    return d;
+}
+
+void runDeferred()
+{
+    // Checked again on the loop's turn: a callback may have started since.
+    if (g_running > 0) return;
+    while (!deferred().empty() && g_running == 0) {
+        auto work = std::move(deferred().front());
+        deferred().pop_front();
+        work();
+    }
+}
+
+void scheduleDeferred()
+{
+    if (deferred().empty() || !QCoreApplication::instance()) return;
+    QTimer::singleShot(0, QCoreApplication::instance(), runDeferred);
+}
+} // namespace
+
+int eventsRunning() { return g_running; }
+
+void whenNoEventRuns(std::function<void()> work)
+{
+    deferred().push_back(std::move(work));
+    if (g_running == 0) scheduleDeferred();
+}
+
+EventScope::EventScope() { ++g_running; }
+
+EventScope::~EventScope()
+{
+    if (--g_running == 0) scheduleDeferred();
 }
 
 int vk::fromQtKey(int k)

@@ -82,4 +82,22 @@ int fromQtKey(int qtKey);
 // Runs the work of one window event (see above).
 void runEvent(const std::function<void()>& work);
 
+// Counts one running event callback for as long as it lives (runEvent).
+struct EventScope {
+    EventScope();
+    ~EventScope();
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+};
+
+// How many event callbacks are running now: a command chosen from the menu
+// counts while its dialogs, questions and waits run their own event loops.
+int eventsRunning();
+
+// Runs `work` from the event loop once no event callback is running any more
+// (at once, on the next turn of the loop, when none is). What a command is
+// still using (the main window, the menu whose item started it) must not go
+// from under it: the main window defers its close with this.
+void whenNoEventRuns(std::function<void()> work);
+
 } // namespace velt

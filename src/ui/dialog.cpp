@@ -5,6 +5,7 @@
 #include "ui/popmsg.h"
 #include "ui/registry.h"
 #include "ui/syscolor.h"
+#include "ui/typeahead.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -135,7 +136,11 @@ public:
             if (!qobject_cast<QAbstractButton*>(o)) return false;
             runEvent([&] { c->CLICK(); });
             return true;
-        case QEvent::KeyPress: return key(c, *static_cast<QKeyEvent*>(e));
+        case QEvent::KeyPress:
+            // A key that arrives while one of the dialog's own routines runs
+            // (its wait or question processing events) waits its turn.
+            if (d_->typeAhead_ && d_->typeAhead_->keep(*static_cast<QKeyEvent*>(e))) return true;
+            return key(c, *static_cast<QKeyEvent*>(e));
         default: return false;
         }
     }
@@ -189,7 +194,11 @@ private:
 
 void runEvent(const std::function<void()>& work)
 {
-    std::exception_ptr e = guardEvent(work);
+    std::exception_ptr e;
+    {
+        EventScope running;
+        e = guardEvent(work);
+    }
     if (!e) return;
     if (TDIALOG* d = TDIALOG::innermost()) {
         d->abortWith(e);
@@ -351,9 +360,13 @@ void TDIALOG::ACTIVATE(const ActivateArgs& a)
     if (LMODAL) {
         QPointer<QWidget> owner = qdialog()->parentWidget() ? qdialog()->parentWidget()->window() : nullptr;
         if (!ended_ && !pending_) {
+            std::optional<TypeAheadKeeper> typeAhead;
+            if (LTYPEAHEAD) typeAhead.emplace(*this);
+            typeAhead_ = typeAhead ? &*typeAhead : nullptr;
             inExec_ = true;
             qdialog()->exec();
             inExec_ = false;
+            typeAhead_ = nullptr;
         }
         teardown();
         // The window under the dialog takes the keyboard again, as the user

@@ -75,6 +75,10 @@ public:
     // ---- fields --------------------------------------------------------
     std::string CRESNAME;
     bool LMODIFY = false, LMODAL = true, LCENTERED = false, LCENTERINWND = false, LRESIZE16 = false;
+    // Keys typed while a wait disables the dialog or a question stands over
+    // it are given back to it afterwards, in order (ui/typeahead.h): the
+    // sales counter, fed by a scanner, sets it before ACTIVATE.
+    bool LTYPEAHEAD = false;
     Value CARGO;      // 1 or 2 from the forms' closing buttons; cleared by each confirm
     int NRESULT = 0;  // how the dialog ended: 1 confirmed, 2 (or 0) not
 
@@ -137,6 +141,8 @@ private:
     std::exception_ptr pending_;
     bool ended_ = false;
     bool inExec_ = false;
+    class TypeAheadKeeper* typeAhead_ = nullptr; // while LTYPEAHEAD and shown
+    friend class DialogEvents;
     int lastKey_ = 0;
     QWidget* mark_ = nullptr;
     std::vector<std::pair<TemplateItem, QWidget*>> plain_; // unbound items

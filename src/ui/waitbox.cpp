@@ -3,11 +3,14 @@
 #include "ui/font.h"
 #include "ui/popmsg.h"
 #include "ui/printbox.h"
+#include "ui/typeahead.h"
+#include "ui/window.h"
 #include "util/errors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,25 +100,57 @@ QDialog* newDialog(const QString& title)
     return d;
 }
 
+// Only a window this box disabled is enabled again when it closes: one that
+// an outer wait disabled stays so until that wait ends.
 QWidget* rememberActive()
 {
-    QWidget* w = QApplication::activeWindow();
-    if (w) w->setEnabled(false);
+    QWidget* w = windowForWait();
+    if (!w || !w->isEnabled()) return nullptr;
+    w->setEnabled(false);
     return w;
 }
 
+// The caller goes on with its work without returning to the event loop, so
+// the box is drawn here, as soon as the window system shows it: otherwise it
+// stays an empty frame for the whole operation.
+void paintNow(QWidget* d)
+{
+    QWindow* win = d->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (win && !win->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    d->repaint();
+}
+
 // Kept above the window it disables, without being its child: a child would
-// be disabled with it.
+// be disabled with it. Placed before it is shown, so the window manager maps
+// it where it stays.
 void showOver(QDialog* d, QWidget* owner)
 {
     d->winId();
     if (owner && owner->windowHandle() && d->windowHandle())
         d->windowHandle()->setTransientParent(owner->windowHandle());
-    d->show();
     centre(d);
+    d->show();
+    paintNow(d);
 }
 
 } // namespace
+
+QWidget* windowForWait()
+{
+    // Between one wait box and the next (a table wait replaces the box of
+    // the operation) the activation may still be on the box just closed, or
+    // on nothing while the window manager hands it back: the window the
+    // user works in is then the innermost modal one, else the main window.
+    QWidget* a = QApplication::activeWindow();
+    if (a && a->isVisible() && !dynamic_cast<WaitDialog*>(a)) return a;
+    if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) return m;
+    if (TWINDOW* mw = TWINDOW::mainWindow(); mw && mw->HWND && mw->HWND->isVisible()) return mw->HWND;
+    return nullptr;
+}
 
 TMSGBOX::TMSGBOX(const std::string& text, const std::string& title, std::optional<int> min, std::optional<int> max)
     : window_(new Guard{rememberActive()}), text_(text)
@@ -148,6 +183,7 @@ TMSGBOX::TMSGBOX(const std::string& text, const std::string& title, std::optiona
         bar_->setTextVisible(false);
     }
     layoutPlain(ts.width + 110, (ts.lines + 5) * h);
+    keys_ = catchKeysDuringWait(dlg_);
     showOver(dlg_, window_->w);
 }
 
@@ -165,11 +201,14 @@ TMSGBOX::TMSGBOX(PrintBox) : window_(new Guard{rememberActive()}), print_(true)
         throw;
     }
     dlg_->setFixedSize(dlg_->width(), dlg_->height() - 33);
+    keys_ = catchKeysDuringWait(dlg_);
     showOver(dlg_, window_->w);
 }
 
 TMSGBOX::~TMSGBOX()
 {
+    // keys_ goes last: what is typed up to the events processed here is
+    // still kept for the window that was waiting.
     QPointer<QWidget> owner = window_->w;
     delete window_;
     if (owner) owner->setEnabled(true);
@@ -213,6 +252,7 @@ void TMSGBOX::setText(const std::string& text)
         label_->setGeometry(65, 25, width - 88, labelH);
         layoutPlain(width, height);
         centre(dlg_);
+        paintNow(dlg_);
     }
     dlg_->repaint();
 }

@@ -4,10 +4,12 @@
 // disables the window that was active when it opened until it closes, shows
 // the hourglass cursor and refuses to close while Esc or F4 is held down.
 // Only POPMSG creates and destroys it; tests read it through waitBox().
+#include <memory>
 #include <optional>
 #include <string>
 
 class QDialog;
+class QObject;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -48,6 +50,7 @@ private:
     QProgressBar* bar_ = nullptr;
     struct Guard;                 // tracks the remembered window safely
     Guard* window_ = nullptr;
+    std::unique_ptr<QObject> keys_; // keeps what is typed meanwhile (ui/typeahead.h)
     std::string text_;
     bool print_ = false;
     int npag_ = 0;
@@ -55,5 +58,10 @@ private:
 
 // The open wait box, or nullptr.
 TMSGBOX* waitBox();
+
+// The window a wait stands in for, to be disabled while it runs: the active
+// window, or (while the activation is still on a wait box or on nothing) the
+// innermost modal window, else the main window. nullptr when none is shown.
+QWidget* windowForWait();
 
 } // namespace velt

@@ -31,6 +31,22 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override
     {
+        // A command is running (a wait, a question, the event loop of one of
+        // its windows): the window, its menu and its bar are still in use
+        // below on the stack. The close is done once the command is over.
+        if (eventsRunning() > 0) {
+            e->ignore();
+            if (!closeDeferred_) {
+                closeDeferred_ = true;
+                QPointer<QWidget> self = this;
+                whenNoEventRuns([self] {
+                    if (!self) return;
+                    static_cast<VMainWindow*>(self.data())->closeDeferred_ = false;
+                    self->close();
+                });
+            }
+            return;
+        }
         bool ok = true;
         runEvent([&] { ok = !w_->BVALID || w_->BVALID(*w_); });
         if (ok) e->accept(); else e->ignore();
@@ -50,6 +66,7 @@ protected:
 
 private:
     TWINDOW* w_;
+    bool closeDeferred_ = false;
 };
 
 } // namespace

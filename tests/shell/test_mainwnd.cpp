@@ -5,11 +5,14 @@
 #include "shell/app/commands.h"
 #include "shell/app/infos.h"
 #include "shell/app/mainwnd.h"
+#include "shell/app/popnotifier.h"
 #include "shell/app/startup.h"
 #include "shell/app/tempdir.h"
 
 #include "data/tables.h"
 #include "platform/marker.h"
+#include "support/child.h"
+#include "support/shop/shop.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
 #include "ui/bar.h"
@@ -17,10 +20,13 @@
 #include "ui/image.h"
 #include "ui/menu.h"
 #include "ui/msgbar.h"
+#include "ui/popmsg.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -252,4 +258,54 @@ TEST_F(MainWindowTest, AFailedTableCheckEndsTheProgramWithoutAPrivateDirectory)
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(ACS_TEMP(), "");
     EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+// Another copy has a table open; the maintenance chosen from the menu waits
+// for it with "Spegnere tutti i terminali...". Meanwhile the main window is
+// disabled, and its close box does not take the window (and the menu whose
+// item is still running) away: the window closes once the maintenance is
+// over.
+TEST_F(MainWindowTest, ClosingTheWindowDuringATableWaitWaitsForTheCommand)
+{
+    test::makeShopTables();
+    const std::string held = data.file("held"), release = data.file("release");
+    auto other = test::Child::run([&] {
+        data::setNotifier(nullptr);
+        data::DBOPEN(true, "ARTICOLI", "", true);
+        test::touchFile(held);
+        if (!test::waitForFile(release, 30000)) return 2;
+        data::CLOSEALL();
+        return 0;
+    });
+    ASSERT_TRUE(test::waitForFile(held, 10000));
+    installPopMsgNotifier();
+    ui.boxes().answer(platform::MsgButton::Ok); // "Confermi l'operazione?"
+
+    auto wnd = BUILDMAINWINDOW();
+    QPointer<QWidget> window = wnd->HWND;
+    bool sawWait = false, disabledDuringWait = false, aliveAfterClose = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (sawWait || CURMSG() != std::optional<std::string>("Spegnere tutti i terminali...")) return;
+        sawWait = true;
+        disabledDuringWait = window && !window->isEnabled();
+        window->close(); // the close box of the window manager
+        QCoreApplication::processEvents();
+        aliveAfterClose = !window.isNull() && window->isVisible();
+        test::touchFile(release);
+    });
+    wnd->ACTIVATE({.show = "NORMAL", .init = [&](TWINDOW&) {
+                       watch.start();
+                       QTimer::singleShot(0, [&] { item(*wnd, 2, 0)->action()->trigger(); });
+                   }});
+    watch.stop();
+    data::setNotifier(nullptr);
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(disabledDuringWait);
+    EXPECT_TRUE(aliveAfterClose);
+    EXPECT_TRUE(window.isNull()); // closed after the command
+    EXPECT_FALSE(CURMSG());
+    EXPECT_EQ(ui.messages().size(), 1u);
 }

@@ -3,6 +3,7 @@
 // window), the print box counter, and one real QMessageBox driven offscreen.
 #include "platform/qt/qtmsgboxes.h"
 #include "platform/scripted.h"
+#include "platform/typeahead.h"
 #include "ui/font.h"
 #include "ui/popmsg.h"
 #include "ui/waitbox.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -200,6 +203,41 @@ TEST_F(PopMsg, WaitBoxRefusesToCloseAndDisablesTheActiveWindow)
     EXPECT_EQ(QApplication::activeWindow(), &main);
 }
 
+// The caller works on without returning to the event loop: the box has
+// drawn its icon and its text before POPMSG returns, and it was shown where
+// it stays (placed first).
+TEST_F(PopMsg, WaitBoxIsPaintedWhereItStaysBeforeTheWorkStarts)
+{
+    struct Watch : QObject {
+        bool text = false, icon = false, shown = false;
+        QPoint shownAt;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->window()->windowTitle() != "Attendere") return false;
+            if (e->type() == QEvent::Show && w->isWindow()) {
+                shown = true;
+                shownAt = w->pos();
+            }
+            if (auto* l = qobject_cast<QLabel*>(o); l && e->type() == QEvent::Paint) {
+                text |= l->text() == "Verifica archivi in corso...";
+                icon |= !l->pixmap().isNull();
+            }
+            return false;
+        }
+    } watch;
+    app().installEventFilter(&watch);
+    POPMSG("Verifica archivi in corso...");
+    app().removeEventFilter(&watch);
+    ASSERT_TRUE(waitBox());
+    EXPECT_TRUE(watch.text);
+    EXPECT_TRUE(watch.icon);
+    ASSERT_TRUE(watch.shown);
+    EXPECT_EQ(watch.shownAt, waitBox()->ODLG()->pos());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(waitBox()->ODLG()->geometry().center().x(), screen.center().x(), 2);
+}
+
 TEST_F(PopMsg, PrintBoxCountsPagesFromOne)
 {
     POPMSG(PopMsgArgs{.print = true});
@@ -302,4 +340,36 @@ TEST_F(PopMsg, ARealBoxGivesTheActivationBackToTheWindowItStoodOver)
     t.stop();
     for (int i = 0; i < 100 && QApplication::activeWindow() != &main; ++i) QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &main);
+}
+
+// A code scanned into a real question box (digits, then the scanner's
+// Enter) does not answer it; the cashier's own Enter does. The code and its
+// Enter are kept for the window that wants them.
+TEST_F(PopMsg, DigitsAndTheirEnterDoNotAnswerARealBox)
+{
+    platform::wantTypeAhead(true);
+    int enters = 0;
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!m) return;
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : m;
+        if (enters == 0)
+            for (char c : std::string("800123")) {
+                QKeyEvent k(QEvent::KeyPress, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+                QApplication::sendEvent(to, &k);
+            }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(to, &enter);
+        ++enters;
+    });
+    t.start();
+    EXPECT_EQ(platform::QtMessageBoxes().show({3, "Attenzione", "Pagamento in contanti?"}), MsgButton::Yes);
+    t.stop();
+    EXPECT_EQ(enters, 2);
+    std::string kept;
+    while (auto k = platform::takeTypedKey()) kept += k->text;
+    EXPECT_EQ(kept, "800123\r");
+    platform::wantTypeAhead(false);
 }

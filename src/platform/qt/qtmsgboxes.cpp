@@ -1,8 +1,11 @@
 #include "platform/qt/qtmsgboxes.h"
 
+#include "platform/typeahead.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +48,28 @@ QMessageBox::Icon icon(MsgIcon i)
     }
     return QMessageBox::NoIcon;
 }
+// Keys typed into an open box, wherever its focus is (a button), go through
+// the boxes' rule first: a code scanned into a question does not answer it.
+class BoxKeyFilter : public QObject {
+public:
+    explicit BoxKeyFilter(QWidget* box) : box_(box) {}
+    ~BoxKeyFilter() override { keys_.closing(); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != box_) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QByteArray text = k->text().toUtf8();
+        const TypedKey typed{k->key(), int(k->modifiers()), std::string(text.constData(), size_t(text.size()))};
+        return keys_.typed(typed);
+    }
+
+private:
+    QWidget* box_;
+    BoxKeys keys_;
+};
+
 } // namespace
 
 QMessageBox* buildMessageBox(const MessageBoxRequest& r)
@@ -72,7 +97,12 @@ MsgButton QtMessageBoxes::show(const MessageBoxRequest& r)
     if (!kindSpec(r.kind).valid) return MsgButton::Closed;
     std::unique_ptr<QMessageBox> box(buildMessageBox(r));
     QPointer<QWidget> owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-    box->exec();
+    {
+        BoxKeyFilter keys(box.get());
+        QApplication::instance()->installEventFilter(&keys);
+        box->exec();
+        QApplication::instance()->removeEventFilter(&keys);
+    }
     box->hide();
     // The window the box stood over takes the keyboard again, also where no
     // window manager hands the activation back (a till's code field must

@@ -5,6 +5,7 @@
 #include "ui/errorsys.h"
 #include "ui/events.h"
 #include "ui/popmsg.h"
+#include "ui/waitbox.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -46,7 +47,7 @@ void PopMsgNotifier::closeWait() { POPMSG(); }
 
 long PopMsgNotifier::disableActiveWindow()
 {
-    QWidget* w = QApplication::activeWindow();
+    QWidget* w = windowForWait();
     if (!w || !w->isEnabled()) return 0;
     w->setEnabled(false);
     long token = nextToken_++;
