@@ -93,6 +93,7 @@ TEST_F(CounterTypeAhead, CodesScannedDuringTheBusyWaitAreRungUpAfterIt)
     ASSERT_TRUE(t::waitForFile(locked, 10000));
     auto before = data::setNotifier(std::make_unique<shell::PopMsgNotifier>());
 
+    UiScript ui; // the application first: the timer below needs it
     bool scanned = false, disabled = false;
     QTimer watch;
     watch.setInterval(20);
@@ -108,7 +109,6 @@ TEST_F(CounterTypeAhead, CodesScannedDuringTheBusyWaitAreRungUpAfterIt)
     });
     watch.start();
 
-    UiScript ui;
     Rows next;
     auto& main = ui.next();
     t::scan(main, t::kQuaderno);
