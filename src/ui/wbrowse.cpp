@@ -9,11 +9,14 @@
 #include "ui/syscolor.h"
 #include "ui/wbrowse_slot.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -114,12 +117,28 @@ TWBROWSE* TWBROWSE::REDEFINE(int id, LineBlock line, TDIALOG& dialog, const Args
     return b.get();
 }
 
+namespace {
+QStyle* classicStyle()
+{
+    static QStyle* s = [] {
+        QStyle* st = QStyleFactory::create(QStringLiteral("Windows"));
+        if (st) st->setParent(QCoreApplication::instance());
+        return st;
+    }();
+    return s;
+}
+} // namespace
+
 QWidget* TWBROWSE::createWidget(QWidget* parent, const TemplateItem&)
 {
     auto* w = new Widget(this, parent);
     bar_ = new QScrollBar(Qt::Vertical, w);
     bar_->setFocusPolicy(Qt::NoFocus);
     bar_->setRange(1, 1);
+    // The classic bar, whose raised thumb stands out from its dotted track:
+    // in the flat platform style the long thumb of a short list read as the
+    // track, and the bar seemed to run upside down.
+    bar_->setStyle(classicStyle());
     QObject::connect(bar_, &QAbstractSlider::actionTriggered, w, [w](int action) {
         if (TWBROWSE* b = w->browse()) runEvent([&] { b->scrollAction(action, b->bar_->sliderPosition()); });
     });

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <cstdlib>
@@ -475,4 +476,23 @@ TEST_F(CounterTest, AFailedConfirmationWritesNothingKeepsTheSaleAndCanBeRepeated
     EXPECT_EQ(num(sales[1], "SCARICO"), 1);
     EXPECT_EQ(num(t::articleByCode(t::kQuaderno), "GIACENZA"), 4);
     EXPECT_EQ(num(t::articleByCode(t::kGomma), "GIACENZA"), 9);
+}
+
+// The list's scroll bar shows where the selected row is: the thumb at the
+// top on the first row, at the bottom on the last.
+TEST_F(CounterTest, TheScrollBarFollowsTheSelectedRow)
+{
+    UiScript ui;
+    std::vector<std::pair<int, int>> seen; // (value, maximum) after each step
+    auto bar = [&](TDIALOG& d) {
+        auto* b = t::widgetOf(d, 102)->findChild<QScrollBar*>();
+        seen.emplace_back(b->value(), b->maximum());
+    };
+    auto& main = ui.next();
+    for (const char* c : {t::kGomma, t::kQuaderno, t::kMatita}) t::scan(main, c);
+    main.then(bar).key("F7 F7").then(bar).key("F8").then(bar);
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 3}, {1, 3}, {2, 3}}));
 }
