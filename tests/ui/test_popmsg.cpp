@@ -373,3 +373,18 @@ TEST_F(PopMsg, DigitsAndTheirEnterDoNotAnswerARealBox)
     EXPECT_EQ(kept, "800123\r");
     platform::wantTypeAhead(false);
 }
+
+// A short message never gives a box narrower than its title.
+TEST_F(PopMsg, ARealBoxIsNeverNarrowerThanItsTitle)
+{
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    for (const char* title : {"Attenzione", "Un titolo piuttosto lungo per una finestra"}) {
+        SCOPED_TRACE(title);
+        std::unique_ptr<QMessageBox> box(platform::buildMessageBox({1, title, "Data non valida."}));
+        box->show();
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), QFontMetrics(caption).horizontalAdvance(title) + 100);
+        box->hide();
+    }
+}

@@ -5,14 +5,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace velt::platform {
 
 namespace {
+// What a window manager's title bar holds besides the title: the window
+// icon on the left, three buttons on the right, and their margins.
+constexpr int kTitleFurniture = 120;
+
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QMessageBox::StandardButton standard(MsgButton b)
@@ -70,6 +77,19 @@ private:
     BoxKeys keys_;
 };
 
+// A short text would give a box so narrow that the window manager cuts its
+// title ("Atte…one"): the box is made at least as wide as the title in a
+// bold caption font, with room for the frame's icon and buttons.
+void keepTitleReadable(QMessageBox* box)
+{
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    const int width = QFontMetrics(caption).horizontalAdvance(box->windowTitle()) + kTitleFurniture;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 } // namespace
 
 QMessageBox* buildMessageBox(const MessageBoxRequest& r)
@@ -89,6 +109,7 @@ QMessageBox* buildMessageBox(const MessageBoxRequest& r)
         if (b == ks.initial) box->setDefaultButton(pb);
     }
     if (QAbstractButton* esc = box->button(standard(ks.escape))) box->setEscapeButton(esc);
+    keepTitleReadable(box);
     return box;
 }
 
