@@ -3,6 +3,7 @@
 
 #include "ui/btnbmp.h"
 #include "ui/msgbar.h"
+#include "ui/pointer.h"
 #include "ui/registry.h"
 #include "ui/syscolor.h"
 
@@ -50,8 +51,9 @@ protected:
             runEvent([&] { b->BPAINTED(p, *b); });
         }
     }
-    void enterEvent(QEnterEvent*) override
+    void enterEvent(QEnterEvent* e) override
     {
+        if (!enteredByMoving(*e)) return;
         if (TWINDOW* w = bar_->OWND) runEvent([w] { SETMSG(*w, w->CMSG); });
     }
 

@@ -5,6 +5,7 @@
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/msgbar.h"
+#include "ui/pointer.h"
 #include "ui/registry.h"
 #include "ui/syscolor.h"
 
@@ -43,6 +44,7 @@ public:
     {
         setFocusPolicy(Qt::NoFocus); // bar buttons are not tab stops
         setAttribute(Qt::WA_Hover);
+        setMouseTracking(true); // a pointer that rests on it lights it once it moves
     }
 
 protected:
@@ -77,7 +79,12 @@ protected:
             p.drawPolygon(tri, 3);
         }
     }
-    void enterEvent(QEnterEvent*) override
+    void enterEvent(QEnterEvent* e) override
+    {
+        if (enteredByMoving(*e)) light();
+    }
+    // The mouse is over it: highlighted, and its message on the bar.
+    void light()
     {
         b_->LMOUSEOVER = true;
         update();
@@ -96,7 +103,10 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (!b_->LPRESSED) return;
+        if (!b_->LPRESSED) {
+            if (!b_->LMOUSEOVER && rect().contains(e->position().toPoint())) light();
+            return;
+        }
         const bool over = rect().contains(e->position().toPoint());
         if (over != b_->LMOUSEOVER) {
             b_->LMOUSEOVER = over;

@@ -6,9 +6,11 @@
 #include "ui/bar.h"
 #include "ui/dialog.h"
 #include "ui/gradient.h"
+#include "ui/pointer.h"
 #include "ui/registry.h"
 #include "ui/syscolor.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -96,7 +98,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Resize) bar_->ADJUST();
-        else if (e->type() == QEvent::Enter && bar_->OWND) {
+        else if (e->type() == QEvent::Enter && bar_->OWND && enteredByMoving(*static_cast<QEnterEvent*>(e))) {
             TWINDOW* w = bar_->OWND;
             runEvent([w] { velt::SETMSG(*w, w->CMSG); });
         }

@@ -5,7 +5,9 @@
 #include "ui/control.h"
 #include "ui/menu.h"
 #include "ui/msgbar.h"
+#include "ui/pointer.h"
 #include "ui/registry.h"
+#include "ui/style.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,6 +76,8 @@ private:
 TWINDOW::TWINDOW(const NewArgs& a)
 {
     installFontSubstitutions();
+    installToolkitStyle();
+    watchPointer();
     NTOP = a.top; NLEFT = a.left; NBOTTOM = a.bottom; NRIGHT = a.right;
     CCAPTION = a.title;
     OMENU = a.menu;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -155,4 +156,31 @@ TEST_F(MsgBar, SetmsgReachesTheBarFromBarButtonsButNotFromDialogs)
     QEnterEvent onArea(QPointF(300, 300), QPointF(300, 300), QPointF(300, 300));
     QApplication::sendEvent(area(), &onArea);
     EXPECT_EQ(bar->shownMessage(), "Pronto");
+}
+
+// A menu item chosen over the window: the menu closes under the still
+// pointer, and the window system says the mouse entered what lies there.
+// That is no move: the item's description stays and the bar button under
+// it does not light up. A real move onto them does both.
+TEST_F(MsgBar, AnEnterWithoutAMoveKeepsTheMessageAndLightsNoButton)
+{
+    auto tb = TBAR::NEW(*wnd, 55, 60);
+    TBTNBMP* b = TBTNBMP::NEWBAR({.resource = "ARTICOLI", .bar = tb.get()});
+    const QPointF at(20, 20), elsewhere(300, 300);
+    QEvent leave(QEvent::Leave); // the button appeared under the pointer
+    QApplication::sendEvent(b->HWND, &leave);
+    // the last motion the program saw: over the menu item, at `at`
+    QMouseEvent motion(QEvent::MouseMove, QPointF(1, 1), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area(), &motion);
+    SETMSG(*wnd, "Salva tutti gli archivi");
+    QEnterEvent still(QPointF(5, 5), QPointF(5, 5), at);
+    QApplication::sendEvent(b->HWND, &still);
+    QApplication::sendEvent(area(), &still);
+    EXPECT_EQ(bar->shownMessage(), "Salva tutti gli archivi");
+    EXPECT_FALSE(b->LMOUSEOVER);
+
+    QEnterEvent moved(QPointF(5, 5), QPointF(5, 5), elsewhere);
+    QApplication::sendEvent(b->HWND, &moved);
+    EXPECT_TRUE(b->LMOUSEOVER);
+    EXPECT_EQ(bar->shownMessage(), "");
 }
