@@ -4,6 +4,7 @@
 #include "ui/errorsys.h"
 #include "ui/popmsg.h"
 #include "ui/registry.h"
+#include "ui/style.h"
 #include "ui/syscolor.h"
 #include "ui/typeahead.h"
 
@@ -216,6 +217,7 @@ void runEvent(const std::function<void()>& work)
 TDIALOG::TDIALOG(const NewArgs& a)
 {
     installFontSubstitutions();
+    installToolkitStyle();
     NTOP = a.top; NLEFT = a.left; NBOTTOM = a.bottom; NRIGHT = a.right;
     if (a.width) NRIGHT = NLEFT + a.width;
     if (a.height) NBOTTOM = NTOP + a.height;

@@ -63,10 +63,13 @@ QWidget* TGET::createWidget(QWidget* parent, const TemplateItem& item)
     QWidget* w = makeItemWidget(parent, single);
     auto* e = qobject_cast<QLineEdit*>(w);
     // The colours of an enabled field; a disabled one keeps the greyed look.
+    // A read-only field shows on the dialog's face, so it does not look
+    // like a place to type.
+    const int pane = NCLRPANE >= 0 ? NCLRPANE : LREADONLY ? GETSYSCOLOR(syscolor::BTNFACE) : GETSYSBGCOLOR();
     QPalette pal = e->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Text, toQColor(NCLRTEXT >= 0 ? NCLRTEXT : GETSYSCOLOR(syscolor::WINDOWTEXT)));
-        pal.setColor(group, QPalette::Base, toQColor(NCLRPANE >= 0 ? NCLRPANE : GETSYSBGCOLOR()));
+        pal.setColor(group, QPalette::Base, toQColor(pane));
     }
     e->setPalette(pal);
     return w;
@@ -77,6 +80,9 @@ void TGET::classInit()
     QLineEdit* e = edit();
     if (!e) return;
     e->setReadOnly(LREADONLY);
+    // Nothing to do in a read-only field: the focus and the selection stay
+    // where the user can act.
+    if (LREADONLY) e->setFocusPolicy(Qt::NoFocus);
     if (LPASSWORD) e->setEchoMode(QLineEdit::Password);
     // Every change goes through the editor, which keeps the text limit.
     e->setContextMenuPolicy(Qt::NoContextMenu);

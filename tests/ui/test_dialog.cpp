@@ -3,17 +3,22 @@
 #include "ui/button.h"
 #include "ui/dialog.h"
 #include "ui/say.h"
+#include "ui/syscolor.h"
 #include "ui/tget.h"
 #include "util/errors.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace velt;
 using velt::platform::MsgButton;
 using velt::test::UiScript;
+using velt::test::widgetOf;
 
 namespace {
 
@@ -377,4 +382,42 @@ TEST(Dialog, ADialogOpenedOverAnotherGivesItTheActivationBackWhenItCloses)
     outer.run();
     ASSERT_NE(activeAfter, nullptr);
     EXPECT_EQ(activeAfter, outerWindow);
+}
+
+// The button with the focus shows it, also when the program placed the
+// focus there; a read-only field shows on the dialog's face and takes
+// neither the focus nor a selection (Tab goes past it).
+TEST(Dialog, TheFocusedButtonShowsItAndAReadOnlyFieldLooksAndActsReadOnly)
+{
+    UiScript ui;
+    QImage withFocus, withoutFocus;
+    QColor shown, editable;
+    int afterTab = 0;
+    ui.next()
+        .then([&](TDIALOG& d) {
+            ITEM(d, 201)->SETFOCUS();
+            QApplication::processEvents();
+            withFocus = widgetOf(d, 201)->grab().toImage();
+            ITEM(d, 202)->SETFOCUS();
+            QApplication::processEvents();
+            withoutFocus = widgetOf(d, 201)->grab().toImage();
+            shown = widgetOf(d, 102)->palette().color(QPalette::Active, QPalette::Base);
+            editable = widgetOf(d, 101)->palette().color(QPalette::Active, QPalette::Base);
+            ITEM(d, 101)->SETFOCUS();
+        })
+        .key("Tab")
+        .then([&](TDIALOG& d) { afterTab = d.focusedControl() ? d.focusedControl()->NID : 0; })
+        .key("Esc");
+    Value a = std::string(10, ' '), b = std::string("SOLO LETTURA"), c = 0.0;
+    TDIALOG dlg{TDIALOG::NewArgs{.resName = "TESTDLG"}};
+    TGET::REDEFINE(101, bindVar(a), dlg);
+    TGET::REDEFINE(102, bindVar(b), dlg, {.readonly = true});
+    TGET::REDEFINE(103, bindVar(c), dlg, {.picture = "999"});
+    TBUTTON::REDEFINE(201, [&](TBUTTON&) { dlg.END(1); }, dlg);
+    TBUTTON::REDEFINE(202, [&](TBUTTON&) { dlg.END(); }, dlg);
+    dlg.ACTIVATE({});
+    EXPECT_NE(withFocus, withoutFocus);
+    EXPECT_EQ(shown, toQColor(GETSYSCOLOR(syscolor::BTNFACE)));
+    EXPECT_NE(shown, editable);
+    EXPECT_EQ(afterTab, 103);
 }
