@@ -140,8 +140,9 @@ public:
     // column and 2 centres it there; with a width w the text is placed left,
     // right (ending at column + w) or centred (on column + w / 2) and clipped
     // to top = row, left = column - 3, bottom = row + 1.5 x font height,
-    // right = column + w + 2. Without row and column (the text grid) the text
-    // goes at the device's current position with the device's alignment.
+    // right = column + w + 2. Without row and column the text is drawn with
+    // the device's alignment, at its current position when that alignment
+    // has UpdateCP (as the text grid sets it).
     // The hard line end marker chr(127) is never printed.
     void SAY(std::optional<double> row, std::optional<double> col, const std::string& text, const TFONT& font,
              const SayOptions& o);
@@ -155,8 +156,9 @@ public:
     {
         CMSAY(row, col, text, font, SayOptions{});
     }
-    // A picture file stretched into the rectangle; fully transparent pixels
-    // print white. Missing or unreadable files draw nothing.
+    // A picture file stretched into the rectangle (smooth scaling, plain
+    // copy); fully transparent pixels print white. Missing or unreadable
+    // files draw nothing.
     void SAYIMAGE(double row, double col, const std::string& file, double width, double height);
     void SAYBITMAP(double row, double col, const std::string& file, double width, double height)
     {
