@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +25,21 @@ std::string env(const char* name, const char* fallback)
     return v && *v ? v : fallback;
 }
 
+// Where cups-pdf writes: the "Out" directory of its configuration when it
+// names one plainly, else the one scripts/cups.sh sets.
+std::string cupsPdfOut()
+{
+    std::ifstream conf("/etc/cups/cups-pdf.conf");
+    std::string line;
+    while (std::getline(conf, line))
+        if (line.rfind("Out ", 0) == 0) {
+            std::string dir = line.substr(4);
+            while (!dir.empty() && (dir.back() == ' ' || dir.back() == '\r')) dir.pop_back();
+            if (!dir.empty() && dir[0] == '/' && dir.find('$') == std::string::npos) return dir;
+        }
+    return env("VELT_CUPS_OUT", "/var/spool/cups-pdf/VELT");
+}
+
 std::set<std::string> pdfsIn(const std::string& dir)
 {
     std::set<std::string> out;
@@ -38,7 +54,7 @@ std::set<std::string> pdfsIn(const std::string& dir)
 TEST_F(PrintTest, AThreePageDocumentPrintedOnACupsQueueComesOutAsThreeA4PagesInOrder)
 {
     const std::string queue = env("VELT_CUPS_QUEUE", "VELT_TEST_PDF");
-    const std::string out = env("VELT_CUPS_OUT", "/var/spool/cups-pdf/VELT");
+    const std::string out = cupsPdfOut();
     auto previous = platform::setPrinters(std::make_unique<platform::QtPrinters>());
     struct Restore {
         std::unique_ptr<platform::Printers>& p;
@@ -64,11 +80,16 @@ TEST_F(PrintTest, AThreePageDocumentPrintedOnACupsQueueComesOutAsThreeA4PagesInO
         job.ENDPRINT();
     }
 
-    // cups-pdf writes the file a moment after the job was queued.
+    // cups-pdf writes the file a moment after the job was queued, named
+    // after the job's title (blanks become "_"); other test runs may print
+    // on the same queue at the same time.
+    const std::string mine = "Prova_VELT_" + std::to_string(::getpid()) + "_";
     std::string pdf;
     for (int i = 0; i < 600 && pdf.empty(); ++i) {
         for (const auto& f : pdfsIn(out))
-            if (!before.count(f) && !test::pdfInfo(f, "Pages").empty()) pdf = f;
+            if (!before.count(f) && std::filesystem::path(f).filename().string().rfind(mine, 0) == 0 &&
+                !test::pdfInfo(f, "Pages").empty())
+                pdf = f;
         if (pdf.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_FALSE(pdf.empty()) << "cups-pdf wrote no file into " << out;
