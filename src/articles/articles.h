@@ -8,10 +8,16 @@
 // Every command that opens a table of its own opens it shared in a free slot
 // and selects the caller's slot again when it ends (also when abandoned).
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "ui/callback.h"
+
 namespace velt {
+class TBUTTON;
+class TCONTROL;
+class TDIALOG;
 class TGET;
 }
 
@@ -34,12 +40,20 @@ std::string FORNITORE(const std::string& code);
 // ---------------------------------------------------------------- forms (velt_articles_forms)
 // The catalogue window (menu and bar "Articoli").
 void ARTICOLI();
+// Commands of other folders that the catalogue window starts by name
+// ("ETICHETTE": its "Etichette" button). The program fills them in at
+// start-up; a name left empty shows "Funzione non ancora disponibile.".
+std::map<std::string, std::function<void()>>& catalogueCommands();
 // The editor over the current table and record: add (a copy of the current
 // article dated today) or modify the current article.
 void ARTICOLO(bool add);
 // PUTEAN13 on a shop-code field: completes its value (written back into the
 // field and its variable) and tells whether it is acceptable.
 bool PUTEAN13(TGET& field);
+// The shop-code field of a form: picture "9999999999999"; on confirmation
+// it must not be blank and PUTEAN13 must accept it; leaving it completes
+// the code to EAN-13 and shows the form's controls again.
+TGET* SHOPCODEGET(int id, SetGet var, TDIALOG& dialog, const std::string& varname, ChangeBlock change = {});
 // The search dialog over the current table (ARTICOLI with DESCRIZ, CODNEG
 // and CODFOR open, DESCRIZ active): positions on a code or sets a filtered
 // view.
@@ -52,5 +66,9 @@ void MOSTRA();
 // its fields there) before the picker's handle is closed. The caller's slot
 // is selected again afterwards; true when confirmed.
 bool RICERCA1(const std::function<void()>& confirmed);
+// The "Ricerca" button of a form: opens the picker; when an article is
+// confirmed, `take` reads it (the picker's table selected), the form's
+// controls are shown again and the focus goes to `next`.
+TBUTTON* PICKERBUTTON(int id, TDIALOG& dialog, std::function<void()> take, TCONTROL* next);
 
 } // namespace velt::articles

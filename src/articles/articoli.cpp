@@ -62,7 +62,21 @@ std::vector<std::string> articleRow(TWBROWSE&)
             NSTR(data::FIELDGET("GIACENZA").number(), integerWidth(3, 0)), ""};
 }
 
+// A command of another folder, by name (see catalogueCommands).
+void runCatalogueCommand(const std::string& name)
+{
+    const auto it = catalogueCommands().find(name);
+    if (it == catalogueCommands().end() || !it->second) return NOTYETAVAILABLE();
+    it->second();
+}
+
 } // namespace
+
+std::map<std::string, std::function<void()>>& catalogueCommands()
+{
+    static std::map<std::string, std::function<void()>> commands;
+    return commands;
+}
 
 void ARTICOLI()
 {
@@ -125,10 +139,11 @@ void ARTICOLI()
         inList([] { RICERCA(); });
         redraw();
     }, dlg);
+    TBUTTON::REDEFINE(212, [](TBUTTON&) { runCatalogueCommand("ETICHETTE"); }, dlg);
     // Commands of the list that are not part of the program yet: they keep
     // their place and their enabled rule.
     for (int id : {206, 207, 208, 209, 210, 211}) perArticle(id, [] { NOTYETAVAILABLE(); });
-    for (int id : {212, 213}) TBUTTON::REDEFINE(id, [](TBUTTON&) { NOTYETAVAILABLE(); }, dlg);
+    TBUTTON::REDEFINE(213, [](TBUTTON&) { NOTYETAVAILABLE(); }, dlg);
 
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
 }

@@ -87,18 +87,7 @@ bool showForm(ArticleForm& f, bool add, bool again)
         TGET::REDEFINE(id, bindVar(var), dlg, {.picture = picture, .change = modified, .varname = name});
     };
 
-    TGET::REDEFINE(101, bindVar(f.codneg), dlg,
-                   {.picture = "9999999999999",
-                    .valid = [](TCONTROL& c) {
-                        auto& field = static_cast<TGET&>(c);
-                        return !blank(field.textValue().text()) && PUTEAN13(field);
-                    },
-                    .change = modified,
-                    .varname = "codneg",
-                    .lostFocus = [&](TWINDOW& w, TWINDOW*) {
-                        PUTEAN13(static_cast<TGET&>(w));
-                        REFRESHALL(dlg);
-                    }});
+    SHOPCODEGET(101, bindVar(f.codneg), dlg, "codneg", modified);
     text(102, f.codfor, "codfor");
     TGET::REDEFINE(103, bindVar(f.descrizio), dlg,
                    {.valid = [](TCONTROL& c) { return !blank(static_cast<TGET&>(c).textValue().text()); },

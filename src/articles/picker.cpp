@@ -78,4 +78,13 @@ bool RICERCA1(const std::function<void()>& confirmed)
     return true;
 }
 
+TBUTTON* PICKERBUTTON(int id, TDIALOG& dialog, std::function<void()> take, TCONTROL* next)
+{
+    return TBUTTON::REDEFINE(id, [&dialog, take = std::move(take), next](TBUTTON&) {
+        if (!RICERCA1(take)) return;
+        REFRESHALL(dialog);
+        next->SETFOCUS();
+    }, dialog);
+}
+
 } // namespace velt::articles

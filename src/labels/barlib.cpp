@@ -49,9 +49,9 @@ void digitGroups(const std::string& digits, std::initializer_list<DigitGroup> gr
     for (const DigitGroup& g : groups) {
         const std::string text = digits.substr(g.first, g.count);
         if (horizontal)
-            job.say(row + 0.9 * height, column + g.offset * module, text, font, s.colour);
+            job.say(row + 0.9 * height, column + g.offset * module, text, font, s.colour, std::nullopt);
         else
-            job.say(row + g.offset * module, column + 0.1 * height, text, font, s.colour);
+            job.say(row + g.offset * module, column + 0.1 * height, text, font, s.colour, std::nullopt);
     }
 }
 

@@ -49,8 +49,10 @@ public:
     // Fills {top, left, bottom, right} (right and bottom exclusive) with a
     // solid colour (red in the lowest byte).
     virtual void fillRect(double top, double left, double bottom, double right, int colour) = 0;
-    // One line of text, left-aligned with its top at row, transparent.
-    virtual void say(double row, double column, const std::string& text, const BarFont& font, int colour) = 0;
+    // One line of text, left-aligned with its top at row, transparent; with
+    // a width it is cut at a box of that width (the print job's SAY box).
+    virtual void say(double row, double column, const std::string& text, const BarFont& font, int colour,
+                     std::optional<double> width) = 0;
 };
 
 // Module width and bar height in device pixels for a symbol of this

@@ -49,24 +49,16 @@ bool showForm(LoadValues& v)
     TGET::REDEFINE(102, bindVar(v.descri), dlg, {.when = never, .varname = "descri"});
     TGET::REDEFINE(103, bindVar(v.prezzo), dlg, {.picture = "@ZE 999.99", .when = never, .varname = "prezzo"});
     TGET::REDEFINE(104, bindVar(v.giacen), dlg, {.picture = "@Z 999", .when = never, .varname = "giacen"});
-    // Number fields refuse the minus key while they have the focus.
-    TGET* quant = TGET::REDEFINE(
-        105, bindVar(v.quant), dlg,
-        {.picture = "999", .valid = [](TCONTROL& c) { return c.VARGET().number() > 0; }, .varname = "quant"});
+    TGET* quant = COUNTGET(105, bindVar(v.quant), dlg, "quant");
 
     CONFIRMBUTTON(201, dlg);
     CANCELBUTTON(202, dlg);
-    TBUTTON::REDEFINE(203, [&](TBUTTON&) {
-        const bool chosen = articles::RICERCA1([&] {
-            v.codneg = data::FIELDGET("CODNEG");
-            v.descri = data::FIELDGET("DESCRIZIO");
-            v.prezzo = data::FIELDGET("PREVEN");
-            v.giacen = data::FIELDGET("GIACENZA");
-        });
-        if (!chosen) return;
-        REFRESHALL(dlg);
-        quant->SETFOCUS();
-    }, dlg);
+    articles::PICKERBUTTON(203, dlg, [&] {
+        v.codneg = data::FIELDGET("CODNEG");
+        v.descri = data::FIELDGET("DESCRIZIO");
+        v.prezzo = data::FIELDGET("PREVEN");
+        v.giacen = data::FIELDGET("GIACENZA");
+    }, quant);
 
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
     return dlg.NRESULT == 1;

@@ -190,4 +190,15 @@ void TGET::refreshIfStale()
 
 bool TGET::filterKey(QKeyEvent& e) { return TGET_EDITKEY(*this, e); }
 
+TGET* COUNTGET(int id, SetGet var, TDIALOG& dialog, const std::string& varname, ChangeBlock change,
+               std::source_location where)
+{
+    return TGET::REDEFINE(id, std::move(var), dialog,
+                          {.picture = "999",
+                           .valid = [](TCONTROL& c) { return static_cast<TGET&>(c).textValue().number() > 0; },
+                           .change = std::move(change),
+                           .varname = varname},
+                          where);
+}
+
 } // namespace velt

@@ -100,4 +100,10 @@ private:
 // (cursor movement and selection only).
 bool TGET_EDITKEY(TGET& field, QKeyEvent& e);
 
+// The number-of-pieces field of the forms (a quantity, a number of labels):
+// picture "999", so no minus sign can be typed, and on confirmation it must
+// not be 0.
+TGET* COUNTGET(int id, SetGet var, TDIALOG& dialog, const std::string& varname, ChangeBlock change = {},
+               std::source_location where = std::source_location::current());
+
 } // namespace velt

@@ -4,6 +4,7 @@
 #include "labels/barlib.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
         std::string text;
         labels::BarFont font;
         int colour;
+        std::optional<double> width;
     };
 
     explicit RecordingCanvas(int dpi = 600) : dpi_(dpi) {}
@@ -33,9 +35,10 @@ public:
     {
         rects.push_back({top, left, bottom, right, colour});
     }
-    void say(double row, double column, const std::string& text, const labels::BarFont& font, int colour) override
+    void say(double row, double column, const std::string& text, const labels::BarFont& font, int colour,
+             std::optional<double> width) override
     {
-        texts.push_back({row, column, text, font, colour});
+        texts.push_back({row, column, text, font, colour, width});
     }
 
     // The horizontal extent of the bars drawn: {leftmost, rightmost end}.

@@ -37,7 +37,7 @@ public:
         painter_.fillRect(QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1)),
                           QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     }
-    void say(double row, double column, const std::string& text, const BarFont& font, int) override
+    void say(double row, double column, const std::string& text, const BarFont& font, int, std::optional<double>) override
     {
         QFont f(QString::fromStdString(font.face));
         f.setPixelSize(int(font.height * 600 / 72));

@@ -188,12 +188,34 @@ TEST_F(MainWindowTest, CommandsNotBuiltYetSayso)
     ui.boxes().answer(platform::MsgButton::Ok);
     ui.boxes().answer(platform::MsgButton::Ok);
     EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 0)->NID)); // "Riepilogo carico..."
-    wnd->OBAR->buttons().at(7)->CLICK();                     // "Etichette"
+    wnd->OBAR->buttons().at(5)->CLICK();                     // "Riepilogo scarico"
     ASSERT_EQ(ui.messages().size(), 2u);
     for (const auto& m : ui.messages()) {
         EXPECT_EQ(m.kind, 1);
         EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
     }
+}
+
+TEST_F(MainWindowTest, TheLabelCommandsOpenFromTheMenuTheBarAndTheArticleList)
+{
+    test::makeShopTables({"ARTICOLI"});
+    auto wnd = BUILDMAINWINDOW();
+    std::vector<std::string> titles;
+    auto title = [&](TDIALOG& d) { titles.push_back(d.CTITLE()); };
+    ui.next().then(title).click(201);                 // menu "Lista etichette..."
+    ui.next().then(title).click(202);                 // menu "Codici a barre..."
+    ui.next().then(title).click(201);                 // bar "Etichette"
+    ui.next().then(title).click(202);                 // bar "Barre"
+    ui.next().click(212).click(201);                  // the article list's "Etichette"
+    ui.next().then(title).click(201);
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 0, 13)->NID));
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 4)->NID));
+    wnd->OBAR->buttons().at(7)->CLICK();
+    wnd->OBAR->buttons().at(6)->CLICK();
+    wnd->OBAR->buttons().at(0)->CLICK();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Lista etichette", "Codici a barre", "Lista etichette",
+                                                "Codici a barre", "Lista etichette"}));
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(MainWindowTest, InformationBoxShowsTitleVersionAndPicture)

@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "articles/articles.h"
 #include "data/manutenz.h"
+#include "labels/labels.h"
 #include "movements/movements.h"
 #include "reference/reference.h"
 #include "reports/printer.h"
@@ -34,6 +35,9 @@ std::map<std::string, Command> programCommands()
     c["CARICO"] = movements::CARICO;
     c["SCARICO"] = movements::SCARICO;
     c["CANCELLA"] = movements::CANCELLA;
+    c["ETICHETTE"] = labels::ETICHETTE;
+    articles::catalogueCommands()["ETICHETTE"] = labels::ETICHETTE;
+    c["BARRE"] = labels::BARRE;
     for (int level = 1; level <= 6; ++level) c["TIPI" + std::to_string(level)] = [level] { TIPI(level); };
     c["STAMPANTE"] = [] { reports::TPRINTER::PSETUP(); };
     c["INFOS"] = [] { INFOS(kProgramTitle, kProgramVersion); };
