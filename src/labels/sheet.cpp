@@ -1,20 +1,15 @@
 // Label sheets (see sheet.h).
 #include "labels/sheet.h"
 
+#include "labels/jobcanvas.h"
+#include "reports/printer.h"
 #include "shell/config/saveto.h"
-#include "ui/popmsg.h"
 
 namespace velt::labels {
 
 namespace {
 
 double setting(const char* name) { return settingValue(name).number(); }
-
-SheetPrinter& sheetPrinter()
-{
-    static SheetPrinter printer = [](const SheetBatch&) { NOTYETAVAILABLE(); };
-    return printer;
-}
 
 } // namespace
 
@@ -46,7 +41,15 @@ void drawSheet(BarCanvas& page, const SheetBatch& batch, const SheetGeometry& g)
     }
 }
 
-void STAMPABARRE(const SheetBatch& batch) { sheetPrinter()(batch); }
+void STAMPABARRE(const SheetBatch& batch)
+{
+    reports::TPRINTER job("Codici a barre");
+    JobCanvas page(job);
+    job.STARTPAGE();
+    drawSheet(page, batch, sheetGeometry());
+    job.ENDPAGE();
+    job.ENDPRINT();
+}
 
 void addLabels(SheetBatch& batch, const std::string& code, const std::string& description, long count)
 {
@@ -58,12 +61,6 @@ void addLabels(SheetBatch& batch, const std::string& code, const std::string& de
             batch.clear();
         }
     }
-}
-
-SheetPrinter setSheetPrinter(SheetPrinter printer)
-{
-    std::swap(printer, sheetPrinter());
-    return printer;
 }
 
 } // namespace velt::labels

@@ -13,7 +13,6 @@
 #include "labels/barlib.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,18 +46,13 @@ SheetGeometry sheetGeometry();
 // lower, modules of 0.03 cm, bars 0.6 cm with the digits, in Arial.
 void drawSheet(BarCanvas& page, const SheetBatch& batch, const SheetGeometry& g);
 
-// Prints one sheet as a print job of its own on the selected printer,
-// document "Codici a barre".
+// Prints one sheet as a print job of its own (not a preview) on the
+// printer of the printer selection, document "Codici a barre".
 void STAMPABARRE(const SheetBatch& batch);
 
 // Adds `count` labels of one article to the batch; every time the batch
 // reaches a full sheet it is printed (STAMPABARRE) and emptied, so what
 // does not fit goes on the next sheet.
 void addLabels(SheetBatch& batch, const std::string& code, const std::string& description, long count);
-
-// What prints a sheet: STAMPABARRE calls it. Tests put their own in place
-// to see the sheets; returns the one that was there.
-using SheetPrinter = std::function<void(const SheetBatch&)>;
-SheetPrinter setSheetPrinter(SheetPrinter printer);
 
 } // namespace velt::labels

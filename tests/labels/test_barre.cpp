@@ -35,15 +35,16 @@ TEST_F(BarcodeDialog, A130LabelConfirmationPrintsTwoSheetsAtOnceAndTheRestAfterT
     UiScript ui;
     size_t printedWhileOpen = 0;
     ui.next().type(101, "800123456789").type(102, "130").click(201);
-    ui.next().snapshot().then([&](TDIALOG&) { printedWhileOpen = sheets.size(); }).click(202);
+    ui.next().snapshot().then([&](TDIALOG&) { printedWhileOpen = printers->documents().size(); }).click(202);
     ui.boxes().answer(MsgButton::Ok);
     labels::BARRE();
     EXPECT_EQ(printedWhileOpen, 2u);
-    ASSERT_EQ(sheets.size(), 3u);
-    EXPECT_EQ(runsOf(sheets[0]), (Runs{{"8001234567897", 60}}));
-    EXPECT_EQ(runsOf(sheets[1]), (Runs{{"8001234567897", 60}}));
-    EXPECT_EQ(runsOf(sheets[2]), (Runs{{"8001234567897", 10}}));
-    EXPECT_EQ(rtrimmed(sheets[2].descriptions[9]), "QUADERNO A RIGHE");
+    const auto printed = sheets();
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(runsOf(printed[0]), (Runs{{"8001234567897", 60}}));
+    EXPECT_EQ(runsOf(printed[1]), (Runs{{"8001234567897", 60}}));
+    EXPECT_EQ(runsOf(printed[2]), (Runs{{"8001234567897", 10}}));
+    EXPECT_EQ(rtrimmed(printed[2].at(9).description), "QUADERNO A RIGHE");
     // The dialog comes back empty after a confirmation.
     EXPECT_EQ(rtrimmed(ui.snapshots().at(0).at(101).text), "");
     EXPECT_EQ(ui.snapshots().at(0).at(102).text, "0");
@@ -60,8 +61,9 @@ TEST_F(BarcodeDialog, TwoArticlesOf40ShareASheetAndCancelDropsWhatIsPending)
     ui.next().click(202);
     ui.boxes().answer(MsgButton::Cancel);
     labels::BARRE();
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(runsOf(sheets[0]), (Runs{{"8001234567897", 40}, {"1234", 20}}));
+    const auto printed = sheets();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(runsOf(printed[0]), (Runs{{"8001234567897", 40}, {"1234000000008", 20}}));
     EXPECT_EQ(ui.messages().size(), 1u);
 }
 
@@ -71,7 +73,7 @@ TEST_F(BarcodeDialog, ClosingWithNothingPendingAsksNothing)
     ui.next().type(101, "1234").type(102, "60").click(201);
     ui.next().type(101, "1234").key("Esc");
     labels::BARRE();
-    EXPECT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(printers->documents().size(), 1u);
     EXPECT_TRUE(ui.messages().empty());
 }
 
@@ -87,7 +89,7 @@ TEST_F(BarcodeDialog, ACodeNotFoundBringsTheDialogBackAsTyped)
     EXPECT_EQ(ui.messages()[0].kind, 1);
     EXPECT_EQ(ui.snapshots().at(0).at(101).text, "4006381333931");
     EXPECT_EQ(ui.snapshots().at(0).at(102).text, "5");
-    EXPECT_TRUE(sheets.empty());
+    EXPECT_TRUE(printers->documents().empty());
     EXPECT_FALSE(data::USED());
 }
 
@@ -104,20 +106,36 @@ TEST_F(BarcodeDialog, ThePickerPutsTheChosenCodeInAndTheFocusOnTheNumber)
     EXPECT_EQ(ui.snapshots()[0].at(101).text, "8009876543217");
     EXPECT_EQ(ui.snapshots()[0].focusId, 102);
     EXPECT_EQ(ui.snapshots()[1].at(101).text, "8009876543217");
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(runsOf(sheets[0]), (Runs{{"8009876543217", 3}}));
+    const auto printed = sheets();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(runsOf(printed[0]), (Runs{{"8009876543217", 3}}));
 }
 
-TEST_F(BarcodeDialog, TheSheetsUseTheGeometryTheFileHoldsWhenTheDialogOpens)
+TEST_F(BarcodeDialog, TheGeometryTheFileHoldsWhenTheDialogOpensMovesEveryLabelByTheSameOffset)
 {
-    std::ofstream("VELT.CFG") << "[Vars]\r\nCFG_DESCR=N12\r\nCFG_HMARG=N30\r\nCFG_HSTEP=N-4\r\nCFG_VMARG=N45\r\n"
-                                 "CFG_VSTEP=N7\r\n";
-    UiScript ui;
-    ui.next().type(101, "1234").type(102, "60").click(201);
-    ui.next().click(202);
-    labels::BARRE();
-    ASSERT_EQ(geometries.size(), 1u);
-    const auto& g = geometries[0];
-    EXPECT_EQ(std::vector<double>({g.hmarg, g.vmarg, g.hstep, g.vstep, g.descr}),
-              std::vector<double>({30, 45, -4, 7, 12}));
+    auto printSheet = [&](const char* cfg) {
+        std::ofstream("VELT.CFG") << cfg;
+        UiScript ui;
+        ui.next().type(101, "1234").type(102, "60").click(201);
+        ui.next().click(202);
+        labels::BARRE();
+    };
+    printSheet("[Vars]\r\nCFG_DESCR=N12\r\nCFG_HMARG=N0\r\nCFG_HSTEP=N0\r\nCFG_VMARG=N0\r\nCFG_VSTEP=N0\r\n");
+    printSheet("[Vars]\r\nCFG_DESCR=N12\r\nCFG_HMARG=N30\r\nCFG_HSTEP=N0\r\nCFG_VMARG=N45\r\nCFG_VSTEP=N0\r\n");
+    printSheet("[Vars]\r\nCFG_DESCR=N12\r\nCFG_HMARG=N0\r\nCFG_HSTEP=N-4\r\nCFG_VMARG=N0\r\nCFG_VSTEP=N7\r\n");
+    const auto printed = sheets();
+    ASSERT_EQ(printed.size(), 3u);
+    const auto& m = printers->documents()[0]->metrics;
+    ASSERT_EQ(printed[0].size(), 60u);
+    for (size_t i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        const double r = double(i / 5), c = double(i % 5);
+        // Without settings: a fifth of the width and a twelfth of the height apart.
+        EXPECT_NEAR(printed[0][i].x, c * (m.horzRes / 5), 1);
+        EXPECT_NEAR(printed[0][i].y, r * (m.vertRes / 12), 1);
+        EXPECT_NEAR(printed[1][i].x, printed[0][i].x + 30, 1);
+        EXPECT_NEAR(printed[1][i].y, printed[0][i].y + 45, 1);
+        EXPECT_NEAR(printed[2][i].x, printed[0][i].x - 4 * c, 1);
+        EXPECT_NEAR(printed[2][i].y, printed[0][i].y + 7 * r, 1);
+    }
 }

@@ -181,13 +181,15 @@ TEST_F(LabelList, SheetsOf25And30And10LabelsPrintAsSixtyAndFiveAndCancelKeepsThe
     ui.next().key("End").click(206).snapshot().click(201);
     ui.boxes().answer(MsgButton::Cancel);
     labels::ETICHETTE();
-    ASSERT_EQ(sheets.size(), 2u);
-    // Description order: GOMMA PANE (10), PENNA ROSSA (30), QUADERNO (25).
-    EXPECT_EQ(runsOf(sheets[0]), (std::vector<std::pair<std::string, int>>{
-                                     {"1234", 10}, {"8009876543217", 30}, {"8001234567897", 20}}));
-    EXPECT_EQ(runsOf(sheets[1]), (std::vector<std::pair<std::string, int>>{{"8001234567897", 5}}));
-    EXPECT_EQ(rtrimmed(sheets[0].descriptions.at(0)), "GOMMA PANE");
-    EXPECT_EQ(rtrimmed(sheets[1].descriptions.at(4)), "QUADERNO A RIGHE");
+    const auto printed = sheets();
+    ASSERT_EQ(printed.size(), 2u);
+    // Description order: GOMMA PANE (10), PENNA ROSSA (30), QUADERNO (25);
+    // the short code is printed as the EAN-13 it pads to.
+    EXPECT_EQ(runsOf(printed[0]), (std::vector<std::pair<std::string, int>>{
+                                      {"1234000000008", 10}, {"8009876543217", 30}, {"8001234567897", 20}}));
+    EXPECT_EQ(runsOf(printed[1]), (std::vector<std::pair<std::string, int>>{{"8001234567897", 5}}));
+    EXPECT_EQ(rtrimmed(printed[0].at(0).description), "GOMMA PANE");
+    EXPECT_EQ(rtrimmed(printed[1].at(4).description), "QUADERNO A RIGHE");
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Pulisco la lista?");
     EXPECT_EQ(ui.messages()[0].kind, 2);
@@ -202,7 +204,7 @@ TEST_F(LabelList, AnsweringOkEmptiesTheListAndTheTotal)
     ui.next().click(206).snapshot().click(201);
     ui.boxes().answer(MsgButton::Ok);
     labels::ETICHETTE();
-    EXPECT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets().size(), 2u);
     const auto& after = ui.snapshots().at(0);
     EXPECT_EQ(after.at(102).text, "0");
     for (int id : kPerRow) EXPECT_FALSE(after.at(id).enabled) << id;
@@ -218,5 +220,5 @@ TEST_F(LabelList, PrintingTheListIsNotAvailableYet)
     labels::ETICHETTE();
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Funzione non ancora disponibile.");
-    EXPECT_TRUE(sheets.empty());
+    EXPECT_TRUE(printers->documents().empty());
 }
