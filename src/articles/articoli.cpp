@@ -119,6 +119,9 @@ void ARTICOLI()
     browse = TWBROWSE::REDEFINE(101, articleRow, dlg,
                                 {.headers = {"COD. NEGOZIO", "DESCRIZIONE", "MARCA", "GIA", ""},
                                  .sizes = {103, 250, 130, 40, 0},
+                                 // whole codes, 40-character descriptions,
+                                 // 25-character brands, stock -99 to 999
+                                 .fit = {13, 40, 25, 3},
                                  .dblclick = [&](int, int, int, TWBROWSE&) {
                                      if (hasArticle()) edit(false);
                                  }});

@@ -50,6 +50,7 @@ bool RICERCA1(const std::function<void()>& confirmed)
         dlg,
         {.headers = {"CODICE NEGOZIO", "DESCRIZIONE", "MARCA", "GIA"},
          .sizes = {104, 250, 105, 0},
+         .fit = {13, 40, 25, 3},
          .dblclick = [&](int, int, int, TWBROWSE&) { confirm(); }});
     browse->AJUSTIFY = {Justify::Left, Justify::Left, Justify::Left, Justify::Right};
     browse->BKEYCHAR = KEYSEEKBLOCK();

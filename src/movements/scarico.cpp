@@ -211,6 +211,7 @@ void SCARICO()
     c.list = TWBROWSE::REDEFINE(102, saleLine, dlg,
                                 {.headers = {"CODICE", "DESCRIZIONE", "QT", "SC", "PREZZO", "TOTALE", ""},
                                  .sizes = {100, 265, 25, 25, 55, 71, 0},
+                                 .fit = {13, 40, 2, 2, 6, 9},
                                  .alias = kSaleAlias});
     c.list->AJUSTIFY = {Justify::Left, Justify::Left, Justify::Right, Justify::Right, Justify::Right, Justify::Right};
     c.list->BGOTFOCUS = back;

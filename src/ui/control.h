@@ -55,6 +55,10 @@ public:
     virtual QWidget* createWidget(QWidget* parent, const TemplateItem& item) = 0;
     // Class initialisation once attached (edit fields show their value...).
     virtual void classInit() {}
+    // Pixels the control widened itself by in classInit to show its whole
+    // content (a list whose columns hold their longest values): the dialog
+    // grows with it.
+    virtual int widenedBy() const { return 0; }
     // TSAY labels are skipped by the confirm checks.
     virtual bool isLabel() const { return false; }
     // Before the confirm checks (combo boxes write the text they show).

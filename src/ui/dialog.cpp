@@ -489,6 +489,7 @@ void TDIALOG::build(const ActivateArgs&)
         w = NRIGHT - NLEFT;
         h = NBOTTOM - NTOP;
     }
+    w += spreadAroundWidened(created);
     if (resizable_) dlg->resize(w, h);
     else dlg->setFixedSize(w, h);
 
@@ -519,6 +520,32 @@ void TDIALOG::build(const ActivateArgs&)
             break;
         }
     }
+}
+
+int TDIALOG::spreadAroundWidened(const std::vector<std::pair<const TemplateItem*, QWidget*>>& created)
+{
+    int added = 0;
+    for (const auto& [item, widget] : created) {
+        auto* c = dynamic_cast<TCONTROL*>(windowFromHandle(widget));
+        const int grew = c ? c->widenedBy() : 0;
+        if (grew <= 0) continue;
+        const QRect was = itemRect(*item);
+        for (const auto& [otherItem, other] : created) {
+            if (other == widget) continue;
+            const QRect r = other->geometry();
+            if (r.left() < was.left()) {
+                // A line or frame across the whole width follows it.
+                if (r.right() >= was.right()) other->resize(r.width() + grew, r.height());
+                continue;
+            }
+            // The controls on its side keep their place relative to it: at
+            // its right edge they move as far as it grew.
+            const int by = std::min(grew, grew * (r.left() - was.left()) / std::max(1, was.width()));
+            other->move(r.left() + by, r.top());
+        }
+        added += grew;
+    }
+    return added;
 }
 
 void TDIALOG::centre()

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QRect;
@@ -128,6 +130,9 @@ private:
     void placeControls();
     QRect itemRect(const TemplateItem& it) const;
     void centre();
+    // Controls that widened themselves for their content (widenedBy) widen
+    // the dialog; the others spread with them. Returns the pixels added.
+    int spreadAroundWidened(const std::vector<std::pair<const TemplateItem*, QWidget*>>& created);
     void teardown();
     void closeNow(int result);
     void shown();

@@ -101,6 +101,7 @@ TWBROWSE* TWBROWSE::REDEFINE(int id, LineBlock line, TDIALOG& dialog, const Args
     b->BLINE = std::move(line);
     b->AHEADERS = a.headers;
     b->ACOLSIZES = a.sizes.empty() ? std::vector<int>{0} : a.sizes;
+    b->AFIT = a.fit;
     b->BCHANGE = a.change;
     b->BLDBLCLICK = a.dblclick;
     b->BRCLICKED = a.rclicked;
@@ -218,6 +219,18 @@ void TWBROWSE::firstShow()
 {
     if (shownOnce_ || !HWND) return;
     shownOnce_ = true;
+    // Columns that must show their whole values; the list widens when they
+    // do not fit in it.
+    const int fillerLeast = fitColumns();
+    {
+        int columns = 0; // the filler counts 0 here
+        for (int size : ACOLSIZES) columns += size;
+        const int missing = columns + fillerLeast - (clientWidth(HWND) - kScrollRoom);
+        if (missing > 0 && !AFIT.empty()) {
+            widened_ = missing;
+            HWND->resize(HWND->width() + missing, HWND->height());
+        }
+    }
     // The filler column: dropped when its header is empty (the header band
     // still runs across), else it takes what the other columns leave.
     if (!ACOLSIZES.empty() && ACOLSIZES.back() == 0) {
@@ -242,6 +255,25 @@ void TWBROWSE::firstShow()
     bar_->setGeometry(HWND->width() - kBorder - bar_->sizeHint().width(), kBorder, bar_->sizeHint().width(),
                       clientHeight(HWND));
     STABILIZE(false);
+}
+
+int TWBROWSE::fitColumns()
+{
+    if (AFIT.empty()) return 0;
+    const QFontMetrics fm(OFONT ? OFONT->qfont() : TFONT("Segoe UI", 13).qfont());
+    // What a cell and its title leave around their text.
+    constexpr int kRoom = 8;
+    const int capital = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) + 25) / 26;
+    int fillerLeast = 0;
+    for (size_t i = 0; i < ACOLSIZES.size() && i < AFIT.size(); ++i) {
+        if (AFIT[i] <= 0) continue;
+        int need = AFIT[i] * capital;
+        if (i < AHEADERS.size()) need = std::max(need, fm.horizontalAdvance(QString::fromStdString(trimmed(AHEADERS[i]))));
+        need += kRoom;
+        if (ACOLSIZES[i] == 0 && i + 1 == ACOLSIZES.size()) fillerLeast = need;
+        else ACOLSIZES[i] = std::max(ACOLSIZES[i], need);
+    }
+    return fillerLeast;
 }
 
 // ---- the row cache ----------------------------------------------------------------------

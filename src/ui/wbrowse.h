@@ -47,6 +47,11 @@ enum class Justify { Left, Right, Center };
 struct TWBrowseArgs {
     std::vector<std::string> headers;            // empty: no header row
     std::vector<int> sizes{0};                   // pixels
+    // Per column, how many characters of the values it holds must show
+    // whole (0: the size as given). A column is widened to hold that many
+    // average capital letters and its title; the list, and its dialog,
+    // widen with it.
+    std::vector<int> fit;
     std::function<void(TWBROWSE&)> change;       // after each change of the selected row
     std::function<void(int row, int col, int flags, TWBROWSE&)> dblclick;
     std::function<void(TWBROWSE&, int row, int col, int flags, int nRow, int nCol)> rclicked;
@@ -76,6 +81,7 @@ public:
     std::vector<std::string> AHEADERS;
     std::vector<int> ACOLSIZES;
     std::vector<Justify> AJUSTIFY;              // missing entries: left
+    std::vector<int> AFIT;                      // characters per column (TWBrowseArgs::fit)
     std::string CALIAS;
     int NROWPOS = 1;                            // r: 1-based screen row of the selection
     // The browse's change callback (browse); it hides TCONTROL's.
@@ -95,6 +101,7 @@ public:
     int visibleRows() const;                    // R
     int cellHeight() const;                     // h
     bool hasHeader() const { return !AHEADERS.empty(); }
+    int widenedBy() const override { return widened_; }
     // The texts of the visible rows as they are shown (tests, the cell editor).
     const std::vector<std::vector<std::string>>& rowTexts() const { return rows_; }
     // Geometry in the widget's pixels.
@@ -147,6 +154,7 @@ private:
     class Widget;
     friend class Widget;
     void firstShow();
+    int fitColumns();            // widens the columns to AFIT; the filler's least width
     void refill();               // reads the visible rows (in the browse's table)
     void checkLength();          // N again; range and position corrected
     void updateScrollBar();
@@ -163,6 +171,7 @@ private:
     int pos_ = 1;                // p
     uint64_t len_ = 0;           // N
     bool shownOnce_ = false;
+    int widened_ = 0;            // pixels added to the widget to hold the columns
     uint64_t refills_ = 0, lineCalls_ = 0;
 };
 

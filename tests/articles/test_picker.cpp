@@ -262,3 +262,22 @@ TEST_F(Picker, DISABLED_Pictures)
     ui.next().then([&](TDIALOG& d) { shoot(d, "mostra.png"); }).click(201);
     pick();
 }
+
+// The picker's columns read whole: titles, 40-character descriptions,
+// 25-character brands and stock from -99 to 999.
+TEST_F(Picker, EveryColumnShowsItsLongestValuesWhole)
+{
+    velt::test::addArticles({
+        {.codneg = "8001234567897", .descrizio = "QUADERNO A QUADRETTI 5MM COPERTINA ROSSA",
+         .marca = "CARTOLERIA ITALIANA SPA A", .giacenza = -99},
+        {.codneg = "8009876543217", .descrizio = "PENNARELLI COLORATI PUNTA FINE X24 CONF.",
+         .marca = "STAEDTLER MARS LUMOGRAPH", .giacenza = 999},
+    });
+    UiScript ui;
+    std::vector<std::string> cut{"not run"};
+    ui.next()
+        .then([&](TDIALOG& d) { cut = velt::test::cutTexts(*static_cast<TWBROWSE*>(ITEM(d, 101))); })
+        .key("Esc");
+    pick();
+    EXPECT_EQ(cut, std::vector<std::string>{});
+}

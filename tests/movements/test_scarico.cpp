@@ -496,3 +496,21 @@ TEST_F(CounterTest, TheScrollBarFollowsTheSelectedRow)
     movements::SCARICO();
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 3}, {1, 3}, {2, 3}}));
 }
+
+// The counter's columns read whole: titles, 40-character descriptions,
+// quantity, discount, the highest price and total.
+TEST_F(CounterTest, EveryColumnShowsItsLongestValuesWhole)
+{
+    t::addArticles({{.codneg = "8005555555556", .descrizio = "QUADERNO A QUADRETTI 5MM COPERTINA ROSSA",
+                     .preven = 999.99, .giacenza = 5}});
+    UiScript ui;
+    std::vector<std::string> cut{"not run"};
+    auto& main = ui.next();
+    t::scan(main, "8005555555556").key("F5");
+    ui.next().typeHere("99").key("Enter");
+    main.then([&](TDIALOG& d) { cut = t::cutTexts(*static_cast<TWBROWSE*>(ITEM(d, 102))); });
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+    EXPECT_EQ(cut, std::vector<std::string>{});
+}

@@ -5,10 +5,12 @@
 #include "ui/registry.h"
 #include "ui/say.h"
 #include "ui/tget.h"
+#include "util/strfmt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 
@@ -313,6 +315,31 @@ QWidget* widgetOf(TDIALOG& d, int id)
 {
     TCONTROL* c = ITEM(d, id);
     return c ? c->HWND : nullptr;
+}
+
+std::vector<std::string> cutTexts(TWBROWSE& b)
+{
+    std::vector<std::string> cut;
+    if (!b.HWND) return {"no list shown"};
+    const QFontMetrics fm(b.OFONT ? b.OFONT->qfont() : TFONT("Segoe UI", 13).qfont());
+    // The drawing rooms of the browse: a title has its column less 6
+    // pixels, a cell its column less 3; the scroll bar keeps 21 pixels
+    // of the client area (the widget less its 2-pixel edges).
+    const int barLeft = b.HWND->width() - 4 - 21;
+    const size_t columns = b.ACOLSIZES.size();
+    if (size_t(b.drawnColumns()) < columns) cut.push_back("columns not drawn");
+    auto fits = [&](const std::string& text, int room) {
+        return fm.horizontalAdvance(QString::fromStdString(text)) <= room;
+    };
+    for (size_t c = 0; c < columns; ++c) {
+        const int width = b.ACOLSIZES[c];
+        const std::string title = c < b.AHEADERS.size() ? std::string(ALLTRIM(b.AHEADERS[c])) : std::string();
+        if (b.colLeft(int(c) + 1) + width > barLeft + 1) cut.push_back("under the bar: " + title);
+        if (!fits(title, width - 6)) cut.push_back(title);
+        for (const auto& row : b.rowTexts())
+            if (c < row.size() && !fits(std::string(ALLTRIM(row[c])), width - 3)) cut.push_back(row[c]);
+    }
+    return cut;
 }
 
 } // namespace velt::test

@@ -20,6 +20,7 @@
 // "Ctrl+V"; several separated by blanks ("Tab Tab Enter").
 #include "platform/scripted.h"
 #include "ui/dialog.h"
+#include "ui/wbrowse.h"
 
 #include <QImage>
 
@@ -113,5 +114,11 @@ private:
 
 // The widget of a control, for tests that look closer.
 QWidget* widgetOf(TDIALOG& d, int id);
+
+// What a list does not show whole: every column title and visible cell text
+// wider than the room its column gives it, and every column that runs under
+// the scroll bar ("title", "cell text", "under the bar: title"). Empty when
+// everything reads whole.
+std::vector<std::string> cutTexts(TWBROWSE& b);
 
 } // namespace velt::test
