@@ -86,6 +86,7 @@ protected:
     // The mouse is over it: highlighted, and its message on the bar.
     void light()
     {
+        if (!isEnabled()) return; // a disabled button (its window waits) stays plain
         b_->LMOUSEOVER = true;
         update();
         if (TWINDOW* w = b_->messageWindow()) runEvent([w, this] { SETMSG(*w, b_->CMSG); });

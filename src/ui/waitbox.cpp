@@ -184,7 +184,7 @@ TMSGBOX::TMSGBOX(const std::string& text, const std::string& title, std::optiona
     }
     layoutPlain(ts.width + 110, (ts.lines + 5) * h);
     keys_ = catchKeysDuringWait(dlg_);
-    showOver(dlg_, window_->w);
+    showOver(dlg_, window_->w ? window_->w.data() : windowForWait());
 }
 
 TMSGBOX::TMSGBOX(PrintBox) : window_(new Guard{rememberActive()}), print_(true)
@@ -202,7 +202,7 @@ TMSGBOX::TMSGBOX(PrintBox) : window_(new Guard{rememberActive()}), print_(true)
     }
     dlg_->setFixedSize(dlg_->width(), dlg_->height() - 33);
     keys_ = catchKeysDuringWait(dlg_);
-    showOver(dlg_, window_->w);
+    showOver(dlg_, window_->w ? window_->w.data() : windowForWait());
 }
 
 TMSGBOX::~TMSGBOX()
