@@ -41,7 +41,9 @@ std::string FORNITORE(const std::string& code);
 // The catalogue window (menu and bar "Articoli").
 void ARTICOLI();
 // Commands of other folders that the catalogue window starts by name
-// ("ETICHETTE": its "Etichette" button). The program fills them in at
+// ("ETICHETTE": its "Etichette" button; "CARICO": the quick load of the
+// current article, "INVENTARIO", "VARIE", these with the list's table
+// selected). The program fills them in at
 // start-up; a name left empty shows "Funzione non ancora disponibile.".
 std::map<std::string, std::function<void()>>& catalogueCommands();
 // The editor over the current table and record: add (a copy of the current
@@ -70,5 +72,19 @@ bool RICERCA1(const std::function<void()>& confirmed);
 // confirmed, `take` reads it (the picker's table selected), the form's
 // controls are shown again and the focus goes to `next`.
 TBUTTON* PICKERBUTTON(int id, TDIALOG& dialog, std::function<void()> take, TCONTROL* next);
+
+// ---------------------------------------------------------------- per-article operations
+// They work on the list's table, selected when they are called, on the
+// current article or on every article of the view.
+// Both prices of every article of the search view (not without a search).
+void PREZZO();
+// Tests: runs before each article's prices are written (argument: the
+// articles written so far); nullptr removes it.
+void setPriceWriteHook(std::function<void(long)> hook);
+// The price list and the below-minimum list of the view, in the preview.
+void LISTINO();
+void SOTTOSCORTA();
+// Adds the current article to the label list with a number of labels.
+void BARREART();
 
 } // namespace velt::articles

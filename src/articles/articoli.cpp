@@ -142,11 +142,22 @@ void ARTICOLI()
         inList([] { RICERCA(); });
         redraw();
     }, dlg);
+    // The per-article operations, with the list's table selected; the rows
+    // are read again afterwards (a load changes the stock shown).
+    auto operation = [&](std::function<void()> action) {
+        return [&redraw, action = std::move(action)] {
+            inList(action);
+            redraw();
+        };
+    };
+    perArticle(206, operation([] { runCatalogueCommand("INVENTARIO"); }));
+    perArticle(207, operation(PREZZO));
+    perArticle(208, operation(LISTINO));
+    perArticle(209, operation(SOTTOSCORTA));
+    perArticle(210, operation(BARREART));
+    perArticle(211, operation([] { runCatalogueCommand("CARICO"); }));
     TBUTTON::REDEFINE(212, [](TBUTTON&) { runCatalogueCommand("ETICHETTE"); }, dlg);
-    // Commands of the list that are not part of the program yet: they keep
-    // their place and their enabled rule.
-    for (int id : {206, 207, 208, 209, 210, 211}) perArticle(id, [] { NOTYETAVAILABLE(); });
-    TBUTTON::REDEFINE(213, [](TBUTTON&) { NOTYETAVAILABLE(); }, dlg);
+    TBUTTON::REDEFINE(213, [&](TBUTTON&) { operation([] { runCatalogueCommand("VARIE"); })(); }, dlg);
 
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
 }

@@ -43,15 +43,4 @@ void counterChanged(Counter& c);
 // The focus back to the code field, caret at its start.
 void backToCode(Counter& c);
 
-// One of the row dialogs QUANTITA, SCONTO, TOTALE: the value confirmed, or
-// nothing when cancelled.
-struct RowDialog {
-    const char* templateName;  // "QUANTITA", "SCONTO", "TOTALE"
-    const char* varname;       // "quant", "scont", "tota"
-    const char* picture;       // "99", "@E 99,999.99"
-    bool minus;                // the minus key is accepted
-    bool notZero;              // zero is refused on confirmation
-};
-std::optional<double> askRowValue(const RowDialog& form, double initial);
-
 } // namespace velt::movements

@@ -4,17 +4,15 @@
 #include "movements/counter_sale.h"
 
 #include "data/tables.h"
-#include "ui/button.h"
-#include "ui/dialog.h"
-#include "ui/tget.h"
+#include "ui/asknumber.h"
 
 namespace velt::movements {
 
 namespace {
 
-constexpr RowDialog kQuantity{"QUANTITA", "quant", "99", false, true};
-constexpr RowDialog kDiscount{"SCONTO", "scont", "99", false, false};
-constexpr RowDialog kTotal{"TOTALE", "tota", "@E 99,999.99", true, false};
+constexpr NumberDialog kQuantity{"QUANTITA", "quant", "99", false, true};
+constexpr NumberDialog kDiscount{"SCONTO", "scont", "99", false, false};
+constexpr NumberDialog kTotal{"TOTALE", "tota", "@E 99,999.99", true, false};
 
 // Writes fields of the current sale row: locked, committed, unlocked.
 template <class F>
@@ -31,28 +29,11 @@ void writeRow(F fill)
 
 } // namespace
 
-std::optional<double> askRowValue(const RowDialog& form, double initial)
-{
-    Value v = initial;
-    TDIALOG dlg({.resName = form.templateName});
-    TGetArgs args{.picture = form.picture, .varname = form.varname};
-    // A number field refuses the minus sign while it has the focus, unless
-    // its got-focus callback allows it again.
-    if (form.minus) args.gotFocus = [](TWINDOW&, TWINDOW*) { TGET::LMINUS = true; };
-    if (form.notZero) args.valid = [](TCONTROL& c) { return c.VARGET().number() != 0; };
-    TGET::REDEFINE(101, bindVar(v), dlg, args);
-    CONFIRMBUTTON(201, dlg);
-    CANCELBUTTON(202, dlg);
-    dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
-    if (dlg.NRESULT != 1) return std::nullopt;
-    return v.number();
-}
-
 void QUANTITA(Counter& c)
 {
     SaleRow row;
     if (currentSaleRow(row)) {
-        if (auto q = askRowValue(kQuantity, row.quantita)) {
+        if (auto q = ASKNUMBER(kQuantity, row.quantita)) {
             writeRow([&] {
                 data::FIELDPUT("QUANTITA", Value(*q));
                 data::FIELDPUT("TOTALE", Value(rowTotal(*q, row.prezzo, row.sconto)));
@@ -66,7 +47,7 @@ void SCONTO(Counter& c)
 {
     SaleRow row;
     if (currentSaleRow(row)) {
-        if (auto s = askRowValue(kDiscount, row.sconto)) {
+        if (auto s = ASKNUMBER(kDiscount, row.sconto)) {
             writeRow([&] {
                 data::FIELDPUT("SCONTO", Value(*s));
                 data::FIELDPUT("TOTALE", Value(rowTotal(row.quantita, row.prezzo, *s)));
@@ -80,7 +61,7 @@ void TOTALE(Counter& c)
 {
     SaleRow row;
     if (currentSaleRow(row)) {
-        if (auto t = askRowValue(kTotal, row.totale))
+        if (auto t = ASKNUMBER(kTotal, row.totale))
             writeRow([&] { data::FIELDPUT("TOTALE", Value(*t)); });
     }
     counterChanged(c);

@@ -20,6 +20,9 @@ struct ArticleValues {
 
 // The load form, shown again after every load until "Fine".
 void CARICO();
+// The quick load of the article list's current article (its table
+// selected): a quantity, shown again after "Quantità eccessiva.".
+void CARICOART();
 // Description, sale price and stock of the article with this shop code
 // (empty, 0, 0 when none has it), read on a handle of its own.
 ArticleValues AARTICOLO(const std::string& code);

@@ -34,6 +34,18 @@ std::string fieldPicture(const std::string& table, const std::string& field)
     return std::string(size_t(f->width - f->decimals - 1), '9') + "." + std::string(size_t(f->decimals), '9');
 }
 
+void addFieldColumns(TREPORT& report, const std::string& table, const std::vector<FieldColumn>& columns)
+{
+    const data::TableSpec* t = data::findTable(table);
+    for (const FieldColumn& c : columns) {
+        const data::FieldDef* f = t ? t->field(c.field) : nullptr;
+        std::string picture = c.picture;
+        if (picture.empty() && f && f->type == 'N') picture = fieldPicture(table, c.field);
+        report.ADDCOLUMN({.titles = {TEXT(c.title)}, .values = {FIELD(c.field)}, .pictures = {picture},
+                          .width = c.width, .total = c.total, .align = c.align});
+    }
+}
+
 int ALIGN(const std::string& word)
 {
     if (word == "RIGHT") return 2;

@@ -81,6 +81,18 @@ LineBlock FIELD(const std::string& name);
 // table stores it. Table and field by name from the data dictionary.
 std::string fieldPicture(const std::string& table, const std::string& field);
 
+// A column showing one field of the current table.
+struct FieldColumn {
+    std::string title;
+    std::string field;
+    std::optional<int> width;   // characters; none: from the data
+    std::string picture;        // none: a number field's own width (fieldPicture)
+    std::string align = "LEFT";
+    bool total = false;
+};
+// Adds the columns over fields of `table` (a catalogue table's name).
+void addFieldColumns(TREPORT& report, const std::string& table, const std::vector<FieldColumn>& columns);
+
 // "LEFT" 1, "RIGHT" 2, "CENTER" 3 (anything else 1).
 int ALIGN(const std::string& word);
 

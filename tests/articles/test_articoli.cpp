@@ -151,16 +151,16 @@ TEST_F(ArticleList, AFirstLetterMovesToTheDescriptionAndEnterOpensItInModifyMode
     EXPECT_EQ(ui.snapshots()[0].at(103).text, "GOMMA PANE");
 }
 
-TEST_F(ArticleList, TheCommandsStillToComeKeepTheirPlaceAndSaySo)
+TEST_F(ArticleList, CommandsOfOtherFoldersNotFilledInSaySo)
 {
     velt::test::addArticles(kShop);
     UiScript ui;
     auto& list = ui.next();
-    for (int id : {206, 207, 208, 209, 210, 211, 212, 213}) list.click(id);
+    for (int id : {206, 211, 212, 213}) list.click(id);
     list.click(201);
-    for (int i = 0; i < 8; ++i) ui.boxes().answer(MsgButton::Ok);
+    for (int i = 0; i < 4; ++i) ui.boxes().answer(MsgButton::Ok);
     articles::ARTICOLI();
-    ASSERT_EQ(ui.messages().size(), 8u);
+    ASSERT_EQ(ui.messages().size(), 4u);
     for (const auto& m : ui.messages()) EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
 }
 

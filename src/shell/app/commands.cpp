@@ -38,6 +38,7 @@ std::map<std::string, Command> programCommands()
     c["ETICHETTE"] = labels::ETICHETTE;
     articles::catalogueCommands()["ETICHETTE"] = labels::ETICHETTE;
     c["BARRE"] = labels::BARRE;
+    articles::catalogueCommands()["CARICO"] = movements::CARICOART;
     for (int level = 1; level <= 6; ++level) c["TIPI" + std::to_string(level)] = [level] { TIPI(level); };
     c["STAMPANTE"] = [] { reports::TPRINTER::PSETUP(); };
     c["INFOS"] = [] { INFOS(kProgramTitle, kProgramVersion); };
