@@ -198,6 +198,16 @@ public:
     double curRow() const { return cpRow_; }
     double curCol() const { return cpCol_; }
 
+    // ---- the text grid's page frame (textgrid.cpp) ---------------------------
+    // Title (when given) at the left and today's date centred on row 1,
+    // "PAG. n" ending at column 79, all with a print margin of 1; the current
+    // text row is left unchanged. Nothing on an inert or cancelled job.
+    void SAYHEADER(const std::optional<std::string>& title, const TFONT& font);
+    // "- n -" centred on row 64; the current text row is left unchanged.
+    void SAYFOOTER(const TFONT& font);
+    // Moves the current text row up by n rows.
+    void BACK(double rows);
+
     // ---- PDF (pdf.cpp) ----------------------------------------------------
     // Writes the recorded pages into a PDF file on the built-in PDF printer;
     // without a file the user chooses one (or, to mail it, it goes to the

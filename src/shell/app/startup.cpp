@@ -3,6 +3,7 @@
 
 #include "data/tables.h"
 #include "platform/process_exit.h"
+#include "reports/textgrid.h"
 #include "shell/app/popnotifier.h"
 #include "shell/app/tempdir.h"
 #include "ui/errorsys.h"
@@ -19,6 +20,8 @@ void PROCESSINIT(const std::string& dataDir, const std::string& tempDir)
     // Table settings: the table layer always hides deleted records, writes
     // ".DBT" memos and upper-case names; the century window starts at 1980.
     Date::setEpoch(1980);
+    // Printed text-grid pages keep 5 columns free at the left.
+    reports::textGrid().margin = 5;
     // Leftovers of earlier runs (ACS_TEMP stays empty until USER).
     removeDataLeftovers(dataDir);
     removeTempLeftovers(tempDir);
