@@ -187,8 +187,8 @@ TEST_F(MainWindowTest, CommandsNotBuiltYetSayso)
     auto wnd = BUILDMAINWINDOW();
     ui.boxes().answer(platform::MsgButton::Ok);
     ui.boxes().answer(platform::MsgButton::Ok);
-    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 0)->NID)); // "Riepilogo carico..."
-    wnd->OBAR->buttons().at(5)->CLICK();                     // "Riepilogo scarico"
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 2)->NID)); // "Inventario..."
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 3)->NID)); // "Inventario per gruppo..."
     ASSERT_EQ(ui.messages().size(), 2u);
     for (const auto& m : ui.messages()) {
         EXPECT_EQ(m.kind, 1);

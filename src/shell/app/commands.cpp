@@ -8,6 +8,7 @@
 #include "movements/movements.h"
 #include "reference/reference.h"
 #include "reports/printer.h"
+#include "reports/riepilog.h"
 #include "shell/app/infos.h"
 #include "ui/errorsys.h"
 #include "ui/popmsg.h"
@@ -40,6 +41,8 @@ std::map<std::string, Command> programCommands()
     c["BARRE"] = labels::BARRE;
     articles::catalogueCommands()["CARICO"] = movements::CARICOART;
     for (int level = 1; level <= 6; ++level) c["TIPI" + std::to_string(level)] = [level] { TIPI(level); };
+    c["RIEPCARICO"] = reports::RIEPCARICO;
+    c["RIEPSCARICO"] = reports::RIEPSCARICO;
     c["STAMPANTE"] = [] { reports::TPRINTER::PSETUP(); };
     c["INFOS"] = [] { INFOS(kProgramTitle, kProgramVersion); };
     return c;

@@ -54,6 +54,18 @@ void addArticles(const std::vector<Article>& articles)
     }
 }
 
+void addRecords(const std::string& table, const std::vector<std::map<std::string, Value>>& records)
+{
+    data::TableGuard guard;
+    openWithIndexes(table);
+    for (const auto& r : records) {
+        data::DBAPP();
+        for (const auto& [name, v] : r) data::FIELDPUT(name, v);
+        data::DBCOMMIT();
+        data::DBUNLOCK();
+    }
+}
+
 void addNames(const std::string& table, const std::vector<std::string>& names)
 {
     data::TableGuard guard;

@@ -30,6 +30,10 @@ void addArticles(const std::vector<Article>& articles);
 // Appends one-field names to FORNITOR or TIPIn.
 void addNames(const std::string& table, const std::vector<std::string>& names);
 
+// Appends records (field name → value; other fields stay blank) to a
+// table with its indexes kept, each committed and released.
+void addRecords(const std::string& table, const std::vector<std::map<std::string, Value>>& records);
+
 // Every live record of a table in record order: field name → value.
 using Record = std::map<std::string, Value>;
 std::vector<Record> readTable(const std::string& table);
