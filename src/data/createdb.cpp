@@ -270,8 +270,8 @@ bool MODITAB(const std::string& table, const Structure& structure)
         // index files built on the old table go before the new one comes in.
         const std::vector<std::string> kept = keepOriginals(tablePath(table));
         std::vector<std::string> staleIndexes;
-        if (const TableSpec* spec = directoryPart(table).empty() ? findTable(table) : nullptr)
-            for (const IndexFile& ix : spec->indexes)
+        if (const TableSpec* def = directoryPart(table).empty() ? findTable(table) : nullptr)
+            for (const IndexFile& ix : def->indexes)
                 staleIndexes.push_back(indexPath(ix.file));
         const bool ok = replaceTableFiles(workDbf, tablePath(table), platform::isSharedInstall(), {}, staleIndexes);
         DBCLOSE("OLD");

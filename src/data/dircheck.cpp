@@ -104,10 +104,10 @@ void checkCounts(DbfTable& t, FileIssues& issues, TableCheck& tc)
     }
 }
 
-bool structureMatches(const DbfTable& t, const TableSpec& spec, FileIssues& issues)
+bool structureMatches(const DbfTable& t, const TableSpec& def, FileIssues& issues)
 {
     bool ok = true;
-    for (const FieldDef& want : spec.fields) {
+    for (const FieldDef& want : def.fields) {
         int i = t.fieldIndex(want.name);
         if (i < 0) {
             issues.add(Kind::Damage, "manca il campo " + want.name);
@@ -125,7 +125,6 @@ bool structureMatches(const DbfTable& t, const TableSpec& spec, FileIssues& issu
 
 // One index file's expectation: the keys its table's records give.
 struct Expected {
-    const IndexFile* spec = nullptr;
     std::string path;
     std::optional<CdxIndex> cdx;
     std::optional<IndexKeyer> keyer;
@@ -134,17 +133,16 @@ struct Expected {
 
 // Opens an index file and compiles its key against the table; false (with
 // the issue recorded) when it cannot be checked further.
-bool openIndex(const std::string& dir, const IndexFile& spec, const DbfTable& t, Expected& e,
+bool openIndex(const std::string& dir, const IndexFile& ixDef, const DbfTable& t, Expected& e,
                std::vector<CheckIssue>& out, IndexCheck& ic)
 {
-    e.spec = &spec;
-    ic.file = upper(spec.file) + ".NTX";
+    ic.file = upper(ixDef.file) + ".NTX";
     e.path = fs::joinPath(dir, ic.file);
     FileIssues issues(out, ic.file);
     try {
         e.cdx = CdxIndex::open(e.path, platform::Access::Read, platform::Share::Shared);
-        if (upper(trimmed(e.cdx->keyExpression())) != upper(spec.storedKey())) {
-            issues.add(Kind::Damage, "chiave \"" + e.cdx->keyExpression() + "\" invece di \"" + spec.storedKey() + "\"");
+        if (upper(trimmed(e.cdx->keyExpression())) != upper(ixDef.storedKey())) {
+            issues.add(Kind::Damage, "chiave \"" + e.cdx->keyExpression() + "\" invece di \"" + ixDef.storedKey() + "\"");
             return false;
         }
         if (upper(trimmed(e.cdx->forExpression())) != "!DELETED()")
@@ -311,10 +309,10 @@ std::string DirCheck::report() const
     return r;
 }
 
-TableCheck checkTable(const std::string& dir, const TableSpec& spec, std::vector<CheckIssue>& out)
+TableCheck checkTable(const std::string& dir, const TableSpec& def, std::vector<CheckIssue>& out)
 {
     TableCheck tc;
-    tc.name = upper(spec.name);
+    tc.name = upper(def.name);
     const std::string file = tc.name + ".DBF";
     const std::string path = fs::joinPath(dir, file);
     FileIssues issues(out, file);
@@ -332,15 +330,15 @@ TableCheck checkTable(const std::string& dir, const TableSpec& spec, std::vector
         FileIssues(out, which).add(kindOf(err), describe(err));
         return tc;
     }
-    std::vector<Expected> expected(spec.indexes.size());
-    std::vector<bool> indexUsable(spec.indexes.size(), false);
+    std::vector<Expected> expected(def.indexes.size());
+    std::vector<bool> indexUsable(def.indexes.size(), false);
     std::vector<char> liveFlags;
     try {
-        structureMatches(t, spec, issues);
+        structureMatches(t, def, issues);
         checkCounts(t, issues, tc);
-        tc.indexes.resize(spec.indexes.size());
-        for (size_t i = 0; i < spec.indexes.size(); ++i)
-            indexUsable[i] = openIndex(dir, spec.indexes[i], t, expected[i], out, tc.indexes[i]);
+        tc.indexes.resize(def.indexes.size());
+        for (size_t i = 0; i < def.indexes.size(); ++i)
+            indexUsable[i] = openIndex(dir, def.indexes[i], t, expected[i], out, tc.indexes[i]);
 
         uint32_t nextFree = 0;
         uint64_t memoSize = 0;
@@ -400,7 +398,7 @@ DirCheck checkDataDirectory(const std::string& dir)
         r.issues.push_back({Kind::Unchecked, dir, "la cartella dell'archivio non esiste"});
         return r;
     }
-    for (const TableSpec& spec : catalogue()) r.tables.push_back(checkTable(dir, spec, r.issues));
+    for (const TableSpec& def : catalogue()) r.tables.push_back(checkTable(dir, def, r.issues));
     if (fs::exists(fs::joinPath(dir, upper(usersTable().name) + ".DBF")))
         r.tables.push_back(checkTable(dir, usersTable(), r.issues));
     for (const std::string& f : pendingIntentFiles(dir))

@@ -82,9 +82,9 @@ struct DirCheck {
 // gives one Unchecked issue.
 DirCheck checkDataDirectory(const std::string& dir);
 
-// Checks one table of `dir` (its spec from the dictionary) and its index and
+// Checks one table of `dir` (its definition in the dictionary) and its index and
 // memo files, adding what it finds to `issues`.
-TableCheck checkTable(const std::string& dir, const TableSpec& spec, std::vector<CheckIssue>& issues);
+TableCheck checkTable(const std::string& dir, const TableSpec& def, std::vector<CheckIssue>& issues);
 
 // The start-up's quick look at one table of the data directory: true when
 // each of its index files holds exactly as many keys as the table has live

@@ -75,13 +75,13 @@ void checkStagedTable(const std::string& stagedPath, const std::string& target, 
                                  fs::shownName(target) + "."};
         corrupt(fs::lastComponent(e.file()) == memoName ? memoName : target);
     }
-    if (const TableSpec* spec = findTable(name)) {
-        for (const IndexFile& ix : spec->indexes) {
+    if (const TableSpec* def = findTable(name)) {
+        for (const IndexFile& ix : def->indexes) {
             try {
                 KeyExpr::compile(ix.storedKey(), fields, name);
             } catch (const VeltError&) {
                 throw RestoreRefusal{"Il file " + fs::shownName(target) +
-                                     " contenuto nell'archivio non ha la struttura dell'archivio " + spec->name + "."};
+                                     " contenuto nell'archivio non ha la struttura dell'archivio " + def->name + "."};
             }
         }
     }

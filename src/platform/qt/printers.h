@@ -118,7 +118,7 @@ public:
 };
 
 // ---- virtual printers for tests -----------------------------------------
-struct VirtualPrinterSpec {
+struct VirtualPrinter {
     std::string name = "Virtuale";
     int dpi = 100;
     QPageSize paper = QPageSize(QPageSize::A4); // portrait size; the settings' orientation turns it
@@ -156,7 +156,7 @@ std::vector<DrawnText> drawnTexts(const QPicture& page);
 class ScriptedPrinters : public Printers {
 public:
     ScriptedPrinters();
-    void add(const VirtualPrinterSpec& spec);
+    void add(const VirtualPrinter& vp);
     void remove(const std::string& name);
     std::string defaultPrinter;              // "" for none; first added by default
 
@@ -175,7 +175,7 @@ public:
     bool setup(PrinterSettings& selection) override;
 
 private:
-    std::vector<VirtualPrinterSpec> specs_;
+    std::vector<VirtualPrinter> printers_;
     std::vector<std::shared_ptr<RecordedDocument>> documents_;
     std::deque<std::function<bool(PrinterSettings&)>> setupQueue_;
     int setupShown_ = 0;

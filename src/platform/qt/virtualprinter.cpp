@@ -22,29 +22,29 @@ std::string u(const QString& s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
-DeviceMetrics virtualMetrics(const VirtualPrinterSpec& spec, int orientation)
+DeviceMetrics virtualMetrics(const VirtualPrinter& vp, int orientation)
 {
-    QSize sheet = spec.paper.sizePixels(spec.dpi);
+    QSize sheet = vp.paper.sizePixels(vp.dpi);
     if (orientation == 2) sheet.transpose();
     DeviceMetrics m;
     m.paperWidth = sheet.width();
     m.paperHeight = sheet.height();
-    m.offsetX = m.offsetY = spec.marginPx;
-    m.horzRes = sheet.width() - 2 * spec.marginPx;
-    m.vertRes = sheet.height() - 2 * spec.marginPx;
-    m.logPixelsX = m.logPixelsY = spec.dpi;
-    m.horzSize = int(std::lround(m.horzRes * 25.4 / spec.dpi));
-    m.vertSize = int(std::lround(m.vertRes * 25.4 / spec.dpi));
+    m.offsetX = m.offsetY = vp.marginPx;
+    m.horzRes = sheet.width() - 2 * vp.marginPx;
+    m.vertRes = sheet.height() - 2 * vp.marginPx;
+    m.logPixelsX = m.logPixelsY = vp.dpi;
+    m.horzSize = int(std::lround(m.horzRes * 25.4 / vp.dpi));
+    m.vertSize = int(std::lround(m.vertRes * 25.4 / vp.dpi));
     return m;
 }
 
 class VirtualDevice : public PrinterDevice {
 public:
-    VirtualDevice(const VirtualPrinterSpec& spec, int orientation,
+    VirtualDevice(const VirtualPrinter& vp, int orientation,
                   std::vector<std::shared_ptr<RecordedDocument>>& log)
-        : spec_(spec), metrics_(virtualMetrics(spec, orientation)), log_(log), measure_(1, 1, QImage::Format_RGB32)
+        : printer_(vp), metrics_(virtualMetrics(vp, orientation)), log_(log), measure_(1, 1, QImage::Format_RGB32)
     {
-        const int dpm = int(std::lround(spec.dpi / 0.0254));
+        const int dpm = int(std::lround(vp.dpi / 0.0254));
         measure_.setDotsPerMeterX(dpm);
         measure_.setDotsPerMeterY(dpm);
     }
@@ -53,14 +53,14 @@ public:
         if (painter_.isActive()) painter_.end();
     }
 
-    std::string name() const override { return spec_.name; }
+    std::string name() const override { return printer_.name; }
     DeviceMetrics metrics() const override { return metrics_; }
     QPaintDevice* measureDevice() override { return &measure_; }
 
     bool startDoc(const std::string& title, const std::string& outputFile) override
     {
         doc_ = std::make_shared<RecordedDocument>();
-        doc_->printer = spec_.name;
+        doc_->printer = printer_.name;
         doc_->title = title;
         doc_->outputFile = outputFile;
         doc_->metrics = metrics_;
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    VirtualPrinterSpec spec_;
+    VirtualPrinter printer_;
     DeviceMetrics metrics_;
     std::vector<std::shared_ptr<RecordedDocument>>& log_;
     QImage measure_;
@@ -183,22 +183,22 @@ std::vector<DrawnText> drawnTexts(const QPicture& page)
 
 ScriptedPrinters::ScriptedPrinters() = default;
 
-void ScriptedPrinters::add(const VirtualPrinterSpec& spec)
+void ScriptedPrinters::add(const VirtualPrinter& vp)
 {
-    remove(spec.name);
-    specs_.push_back(spec);
-    if (defaultPrinter.empty()) defaultPrinter = spec.name;
+    remove(vp.name);
+    printers_.push_back(vp);
+    if (defaultPrinter.empty()) defaultPrinter = vp.name;
 }
 
 void ScriptedPrinters::remove(const std::string& name)
 {
-    std::erase_if(specs_, [&](const VirtualPrinterSpec& s) { return s.name == name; });
+    std::erase_if(printers_, [&](const VirtualPrinter& s) { return s.name == name; });
 }
 
 std::vector<std::string> ScriptedPrinters::installed()
 {
     std::vector<std::string> out;
-    for (const auto& s : specs_) out.push_back(s.name);
+    for (const auto& s : printers_) out.push_back(s.name);
     out.push_back(kPdfPrinterName);
     return out;
 }
@@ -208,7 +208,7 @@ std::string ScriptedPrinters::systemDefault() { return defaultPrinter.empty() ? 
 std::unique_ptr<PrinterDevice> ScriptedPrinters::open(const std::string& name, const PrinterSettings& settings)
 {
     if (name == kPdfPrinterName) return openPdfPrinter(settings);
-    for (const auto& s : specs_)
+    for (const auto& s : printers_)
         if (s.name == name) return std::make_unique<VirtualDevice>(s, settings.orientation, documents_);
     return nullptr;
 }
