@@ -1,11 +1,10 @@
 #include "reports/progress.h"
 
+#include "ui/lockeddialog.h"
 #include "ui/printbox.h"
 
-#include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -13,35 +12,10 @@
 
 namespace velt::reports {
 
-namespace {
-class ProgressDialog : public QDialog {
-public:
-    bool allowClose = false;
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        if (allowClose) QDialog::closeEvent(e);
-        else e->ignore();
-    }
-    void reject() override
-    {
-        if (allowClose) QDialog::reject();
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Escape) {
-            e->accept();
-            return;
-        }
-        QDialog::keyPressEvent(e);
-    }
-};
-} // namespace
 
 PrintProgress::PrintProgress(const std::string& caption, QWidget* owner, std::function<void()> onCancel)
 {
-    auto* d = new ProgressDialog;
+    auto* d = new LockedDialog;
     d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     d->setWindowTitle(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
     d->setModal(false);
@@ -67,7 +41,7 @@ PrintProgress::PrintProgress(const std::string& caption, QWidget* owner, std::fu
 PrintProgress::~PrintProgress()
 {
     if (!dialog) return;
-    static_cast<ProgressDialog*>(dialog.data())->allowClose = true;
+    static_cast<LockedDialog*>(dialog.data())->allowClose = true;
     dialog->close();
     delete dialog.data();
 }

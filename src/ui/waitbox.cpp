@@ -1,6 +1,7 @@
 #include "ui/waitbox.h"
 
 #include "ui/font.h"
+#include "ui/lockeddialog.h"
 #include "ui/popmsg.h"
 #include "ui/printbox.h"
 #include "ui/typeahead.h"
@@ -8,11 +9,9 @@
 #include "util/errors.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -33,31 +32,8 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// The wait box cannot be closed by the user: not by Esc, Alt+F4 or any
-// close request. Only its owner lifts the refusal before closing it.
-class WaitDialog : public QDialog {
-public:
-    bool allowClose = false;
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        if (allowClose) QDialog::closeEvent(e);
-        else e->ignore();
-    }
-    void reject() override
-    {
-        if (allowClose) QDialog::reject();
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_F4) {
-            e->accept();
-            return;
-        }
-        QDialog::keyPressEvent(e);
-    }
-};
+// Its own type, so that a wait box is told from other boxes the user cannot close.
+class WaitDialog : public LockedDialog {};
 
 QFont boxFont()
 {

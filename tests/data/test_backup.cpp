@@ -8,7 +8,7 @@
 #include "platform/filedialogs.h"
 #include "platform/fs.h"
 #include "platform/process_exit.h"
-#include "table_fixture.h"
+#include "shop_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,22 +19,13 @@ namespace {
 
 namespace fs = platform::fs;
 
-class BackupTest : public TableTest {
+class BackupTest : public ShopTest {
 protected:
     void SetUp() override
     {
-        TableTest::SetUp();
-        auto d = std::make_unique<platform::ScriptedFileDialogs>();
-        dialogs = d.get();
-        previousDialogs = platform::setFileDialogs(std::move(d));
-        platform::setClock(std::make_unique<platform::FixedClock>(Date::fromYMD(2026, 3, 7)));
+        ShopTest::SetUp();
         ASSERT_TRUE(data::AGGIORNADATABASE());
         note->clear();
-    }
-    void TearDown() override
-    {
-        platform::setFileDialogs(std::move(previousDialogs));
-        TableTest::TearDown();
     }
     // Runs a shell command in the data directory; its exit code and output.
     std::pair<int, std::string> shell(const std::string& cmd)
@@ -77,8 +68,6 @@ protected:
         }
         data::DBCLOSE();
     }
-    platform::ScriptedFileDialogs* dialogs = nullptr;
-    std::unique_ptr<platform::FileDialogs> previousDialogs;
 };
 
 TEST_F(BackupTest, FreshInstallationBackupHoldsThirteenBareEntries)

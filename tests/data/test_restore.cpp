@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/filedialogs.h"
 #include "platform/fs.h"
-#include "table_fixture.h"
+#include "shop_fixture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -65,23 +65,14 @@ elif mode == 'memoalone':
     d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); d.writestr('VARIE.DBT', s.read('VARIE.DBT')); d.close()
 )PY";
 
-class RestoreTest : public TableTest {
+class RestoreTest : public ShopTest {
 protected:
     void SetUp() override
     {
-        TableTest::SetUp();
-        auto d = std::make_unique<platform::ScriptedFileDialogs>();
-        dialogs = d.get();
-        previousDialogs = platform::setFileDialogs(std::move(d));
-        platform::setClock(std::make_unique<platform::FixedClock>(Date::fromYMD(2026, 3, 7)));
+        ShopTest::SetUp();
         ASSERT_TRUE(data::AGGIORNADATABASE());
         addArticles({"UNO", "DUE", "TRE"});
         note->clear();
-    }
-    void TearDown() override
-    {
-        platform::setFileDialogs(std::move(previousDialogs));
-        TableTest::TearDown();
     }
     static void addArticles(const std::vector<std::string>& codes)
     {
@@ -116,8 +107,6 @@ protected:
         dialogs->answer(dir.file(archive));
         return data::RICARICA();
     }
-    platform::ScriptedFileDialogs* dialogs = nullptr;
-    std::unique_ptr<platform::FileDialogs> previousDialogs;
 };
 
 TEST_F(RestoreTest, HostileArchivesChangeNothingAndSaySo)
