@@ -265,12 +265,7 @@ TEST_F(ArticleList, DISABLED_Pictures)
 // 999; no column runs under the scroll bar. The list widens for them.
 TEST_F(ArticleList, EveryColumnShowsItsLongestValuesWhole)
 {
-    velt::test::addArticles({
-        {.codneg = "8001234567897", .descrizio = "QUADERNO A QUADRETTI 5MM COPERTINA ROSSA",
-         .marca = "CARTOLERIA ITALIANA SPA A", .giacenza = -99},
-        {.codneg = "8009876543217", .descrizio = "PENNARELLI COLORATI PUNTA FINE X24 CONF.",
-         .marca = "STAEDTLER MARS LUMOGRAPH", .giacenza = 999},
-    });
+    velt::test::addWidestArticles();
     UiScript ui;
     std::vector<std::string> cut{"not run"};
     ui.next().then([&](TDIALOG& d) { cut = velt::test::cutTexts(browseOf(d)); }).click(201);

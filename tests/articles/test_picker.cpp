@@ -267,12 +267,7 @@ TEST_F(Picker, DISABLED_Pictures)
 // 25-character brands and stock from -99 to 999.
 TEST_F(Picker, EveryColumnShowsItsLongestValuesWhole)
 {
-    velt::test::addArticles({
-        {.codneg = "8001234567897", .descrizio = "QUADERNO A QUADRETTI 5MM COPERTINA ROSSA",
-         .marca = "CARTOLERIA ITALIANA SPA A", .giacenza = -99},
-        {.codneg = "8009876543217", .descrizio = "PENNARELLI COLORATI PUNTA FINE X24 CONF.",
-         .marca = "STAEDTLER MARS LUMOGRAPH", .giacenza = 999},
-    });
+    velt::test::addWidestArticles();
     UiScript ui;
     std::vector<std::string> cut{"not run"};
     ui.next()

@@ -54,6 +54,20 @@ void addArticles(const std::vector<Article>& articles)
     }
 }
 
+void addWidestArticles()
+{
+    Article a, b;
+    a.codneg = "8001234567897";
+    a.descrizio = "QUADERNO A QUADRETTI 5MM COPERTINA ROSSA";
+    a.marca = "CARTOLERIA ITALIANA SPA A";
+    a.giacenza = -99;
+    b.codneg = "8009876543217";
+    b.descrizio = "PENNARELLI COLORATI PUNTA FINE X24 CONF.";
+    b.marca = "STAEDTLER MARS LUMOGRAPH";
+    b.giacenza = 999;
+    addArticles({a, b});
+}
+
 void addRecords(const std::string& table, const std::vector<std::map<std::string, Value>>& records)
 {
     data::TableGuard guard;

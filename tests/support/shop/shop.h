@@ -27,6 +27,9 @@ struct Article {
 
 // Appends the articles (indexes kept), committed and released.
 void addArticles(const std::vector<Article>& articles);
+// Two articles with the widest values a list column holds: 40-character
+// descriptions, 25-character brands, stock -99 and 999.
+void addWidestArticles();
 // Appends one-field names to FORNITOR or TIPIn.
 void addNames(const std::string& table, const std::vector<std::string>& names);
 
