@@ -1,8 +1,16 @@
 // Benchmark of the record browse over a small and a large table: open and
-// first paint, page down x 100, go bottom, first-letter search. Only the
-// visible rows are read, so the figures should not grow with the table.
+// first paint, page down x 100, go bottom, first-letter search, thumb to the
+// middle. Only the visible rows are read, so the figures should not grow
+// with the table.
 //
-//   bench_browse [large=1000000] [workdir]
+//   bench_browse [large=1000000] [small=100] [runs=5] [workdir]
+//
+// Before anything is measured one browse is opened and worked through on a
+// table of its own and thrown away, so the toolkit's first-use costs (fonts,
+// styles, the offscreen platform) fall on no table. Each table is then
+// measured `runs` times; each figure is printed as median (min-max) of wall
+// time and of processor time.
+#include "bench_timing.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "ui/dialog.h"
@@ -11,18 +19,15 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 using namespace velt;
-using Clock = std::chrono::steady_clock;
+using namespace velt::bench;
 
 namespace {
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 // NOMIn.DBF with n names of random initials, indexed by name.
 void makeTable(const std::string& name, long n)
@@ -44,50 +49,61 @@ void makeTable(const std::string& name, long n)
     data::DBCLOSE();
 }
 
-struct Figures {
-    double count = 0, open = 0, pageDown = 0, bottom = 0, seek = 0, thumb = 0;
+enum Figure { Count, Open, PageDown, Bottom, Seek, Thumb, FigureCount };
+
+const char* const kFigures[FigureCount] = {
+    "key count (ORDKEYCOUNT)",
+    "open + first paint",
+    "page down x100, each painted",
+    "go bottom + paint",
+    "key seek 'M' + paint",
+    "thumb to the middle + paint",
+};
+
+// One run over the table: each figure's wall and processor time.
+struct RunFigures {
+    Times t[FigureCount];
     uint64_t lines = 0;
 };
 
-Figures measure(const std::string& name)
+RunFigures measure(const std::string& name)
 {
-    Figures f;
+    RunFigures f;
     data::DBOPEN(true, name);
     data::ORDADD(name);
     data::ORDSETFOCUS(name);
     data::DBGOTOP();
-    auto tc = Clock::now();
-    (void)data::ORDKEYCOUNT();
-    f.count = ms(tc, Clock::now());
-    auto t0 = Clock::now();
+    f.t[Count] = timed([] { (void)data::ORDKEYCOUNT(); });
+    Stopwatch open;
+    open.start();
     TDIALOG dlg({.width = 640, .height = 480});
     auto* b = TWBROWSE::REDEFINE(0, [](TWBROWSE&) { return std::vector<std::string>{data::FIELDGET(1).text()}; },
                                  dlg, {.headers = {"Nome"}});
     b->NTOP = 10; b->NLEFT = 10; b->NBOTTOM = 470; b->NRIGHT = 630;
     TDIALOG::setShownHook([&](TDIALOG& d) {
         b->HWND->repaint();
-        f.open = ms(t0, Clock::now());
-        auto t1 = Clock::now();
-        for (int i = 0; i < 100; ++i) {
-            b->PAGEDOWN();
+        open.stop();
+        f.t[Open] = open.total();
+        f.t[PageDown] = timed([&] {
+            for (int i = 0; i < 100; ++i) {
+                b->PAGEDOWN();
+                b->HWND->repaint();
+            }
+        });
+        b->GOTOP();
+        f.t[Bottom] = timed([&] {
+            b->GOBOTTOM();
             b->HWND->repaint();
-        }
+        });
         b->GOTOP();
-        auto t2 = Clock::now();
-        b->GOBOTTOM();
-        b->HWND->repaint();
-        auto t3 = Clock::now();
-        b->GOTOP();
-        auto t4 = Clock::now();
-        KEYSEEK(*b, 'M');
-        b->HWND->repaint();
-        auto t5 = Clock::now();
-        b->THUMBPOS(int(b->logicalLength() / 2));
-        b->HWND->repaint();
-        f.thumb = ms(t5, Clock::now());
-        f.pageDown = ms(t1, t2);
-        f.bottom = ms(t2, t3);
-        f.seek = ms(t4, t5);
+        f.t[Seek] = timed([&] {
+            KEYSEEK(*b, 'M');
+            b->HWND->repaint();
+        });
+        f.t[Thumb] = timed([&] {
+            b->THUMBPOS(int(b->logicalLength() / 2));
+            b->HWND->repaint();
+        });
         f.lines = b->lineCalls();
         d.forceEnd();
     });
@@ -102,23 +118,42 @@ Figures measure(const std::string& name)
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    long large = argc > 1 ? std::atol(argv[1]) : 1000000;
-    std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "velt_bench_browse").string();
+    const long large = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long small = argc > 2 ? std::atol(argv[2]) : 100;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    std::string dir = argc > 4 ? argv[4] : (std::filesystem::temp_directory_path() / "velt_bench_browse").string();
+    if (large < 1 || small < 1 || runs < 1) {
+        std::fprintf(stderr, "bench_browse [large=1000000] [small=100] [runs=5] [workdir]\n");
+        return 2;
+    }
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     QApplication app(argc, argv);
     data::setNotifier(std::make_unique<data::RecordingNotifier>());
 
-    for (long n : {100L, large}) {
+    makeTable("WARMUP", 1000);
+    (void)measure("WARMUP");
+    std::printf("bench_browse: a 640x480 browse of one text column, %d runs a table after a warm-up browse\n", runs);
+    std::printf("timed: key count alone; open = from before the dialog is made until its browse's first repaint "
+                "returned; the rest from the first row, each step followed by a repaint of the browse\n");
+
+    for (long n : {small, large}) {
         std::string name = "NOMI" + std::to_string(n);
-        auto c0 = Clock::now();
-        makeTable(name, n);
-        double create = ms(c0, Clock::now());
-        Figures f = measure(name);
-        std::printf("%8ld records (made in %.0f ms): key count %.2f ms, open+paint %.2f ms, page down x100 %.2f ms, "
-                    "go bottom %.2f ms, key seek %.2f ms, thumb to the middle %.2f ms, BLINE calls %llu\n",
-                    n, create, f.count, f.open, f.pageDown, f.bottom, f.seek, f.thumb, (unsigned long long)f.lines);
+        Times made = timed([&] { makeTable(name, n); });
+        Runs figures[FigureCount];
+        uint64_t lines = 0;
+        for (int r = 0; r < runs; ++r) {
+            RunFigures f = measure(name);
+            for (int i = 0; i < FigureCount; ++i)
+                figures[i].add(f.t[i]);
+            lines = f.lines;
+        }
+        std::printf("\n%ld records (made in %.0f ms), BLINE calls a run %llu\n", n, made.wall * 1000,
+                    (unsigned long long)lines);
+        printMsHeader();
+        for (int i = 0; i < FigureCount; ++i)
+            printMsRow(kFigures[i], figures[i]);
     }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);

@@ -1,10 +1,16 @@
-// Benchmark of the sales counter's code-to-row time on the 100,000-article
-// table: a full 13-digit code typed into the code field and Enter, until the
-// row is in the list and painted. Sales of 20 rows, abandoned between them,
-// as a day at the till would go. The tones are recorded, not played (on a
-// real till they sound after the row is painted).
+// Benchmark of the sales counter's code-to-row time on the article table: a
+// full 13-digit code typed into the code field and Enter, until the row is
+// in the list and painted. Sales of 20 rows, abandoned between them, as a
+// day at the till would go. The tones are recorded, not played (on a real
+// till they sound after the row is painted).
 //
 //   bench_counter [articles=100000] [scans=1000] [workdir]
+//
+// The timed region of a scan: the 13 key presses and Enter sent to the code
+// field, and the events they post processed (the row looked up, added to
+// the list and painted). Abandoning a sale every 20 scans is outside it.
+// Printed: wall time and processor time per scan, median, 95th percentile,
+// worst and mean over the scans.
 #include "shop_articles.h"
 #include "data/notify.h"
 #include "data/tables.h"
@@ -17,6 +23,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include "bench_timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +65,7 @@ int main(int argc, char** argv)
     bench::makeBenchArticles(n);
     std::printf("%ld articles made in %.0f ms\n", n, ms(c0, Clock::now()));
 
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     bool allFound = true;
     bool measured = false;
     TDIALOG::setShownHook([&](TDIALOG& d) {
@@ -72,11 +80,13 @@ int main(int argc, char** argv)
         for (int i = 0; i < scans; ++i) {
             // Codes spread over the whole table, in no particular order.
             const std::string c = bench::articleCode((long(i) * 7919) % n);
+            const double cpu0 = bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
             auto t0 = Clock::now();
             for (char ch : c) press(code, Qt::Key_0 + (ch - '0'), QString(QChar(ch)));
             press(code, Qt::Key_Return);
             QCoreApplication::processEvents();
             auto t1 = Clock::now();
+            cpuTimes.push_back(1000 * (bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0));
             const auto& rows = list->rowTexts();
             bool shown = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !r.empty() && r[0] == c; });
             allFound = allFound && shown;
@@ -96,13 +106,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double t : times) sum += t;
-    std::printf("%d scans on %ld articles: code-to-row median %.2f ms, 95th %.2f ms, worst %.2f ms, mean %.2f ms%s\n",
-                scans, n, sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100], sorted.back(),
-                sum / double(times.size()), allFound ? "" : "  (SOME ROWS MISSING)");
+    std::printf("%d scans on %ld articles, code-to-row time%s\n", scans, n, allFound ? "" : "  (SOME ROWS MISSING)");
+    for (auto [what, v] : {std::pair{"wall", times}, std::pair{"processor", cpuTimes}}) {
+        std::sort(v.begin(), v.end());
+        double sum = 0;
+        for (double t : v) sum += t;
+        std::printf("  %-9s median %.3f ms, 95th %.3f ms, worst %.3f ms, mean %.3f ms\n", what,
+                    bench::spread(v).median, v[v.size() * 95 / 100], v.back(), sum / double(v.size()));
+    }
     data::CLOSEALL();
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);

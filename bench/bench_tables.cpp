@@ -1,25 +1,42 @@
-// Table layer against SQLite 3 on the shop's two big tables: ARTICOLI with
-// 100,000 articles and SCARICO with 1,000,000 sale rows, the same data and
-// the same indexes on both sides, in one run. Prints per line our time,
-// SQLite's, the ratio (ours / SQLite's; below 1 means we are faster) and the
-// file sizes.
+// The table layer against SQLite 3 on the shop's two big tables, ARTICOLI
+// and SCARICO, with the same rows and the same indexes on both sides, doing
+// the same work: every row a seek, a walk or a view finds is fetched and the
+// same fields of it are read (SQLite is never given a covering index to
+// answer from alone), and the rows read are checked to be the same.
 //
-//   bench_tables [articles=100000] [sales=1000000] [workdir]
+//   bench_tables [articles=100000] [sales=1000000] [rounds=3] [workdir]
 //
-// SQLite runs in WAL mode with synchronous=NORMAL: like our commit, a row is
-// handed to the operating system at each commit, without a flush to the disk.
+// Three sides, in turn within each round (the order turns round by round,
+// so a busy spell of the machine is spread over them): ours, SQLite with the
+// settings a developer minding speed chooses (journal_mode=WAL,
+// synchronous=NORMAL, cache_size 64 MB, temp_store=MEMORY), and SQLite the
+// same with a 256 MB page cache. Where ours has the data on the disk before
+// it returns (the load and the index builds sync when the exclusive table
+// closes, every shared commit syncs), SQLite's commit is synced too
+// (synchronous=FULL). Each side starts from nothing and removes its files
+// after; all reads are of files the side has just written, so from the
+// system's file cache for both.
+//
+// Prints per line wall-clock time and processor time (user + system) as
+// median (min-max) over the rounds, the ratio of the medians ours / SQLite's
+// for each SQLite line (below 1: ours is faster), what each timed region
+// holds, and a raw read of our table files in 64 KB blocks as the yardstick
+// for the walks.
 #include "bench_tables_data.h"
+#include "bench_timing.h"
+#include "data/dictionary.h"
 #include "data/tables.h"
 #include "platform/fs.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <ctime>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -30,45 +47,101 @@ using namespace velt::bench;
 
 namespace {
 
-// Processor time of this process (user + system): the machines the bench
-// runs on are shared, and wall-clock time there measures the neighbours.
-// Everything both sides do is in-process work or page-cache I/O, which
-// counts as system time; set VELT_BENCH_WALL=1 for wall-clock time.
-double now()
+
+constexpr int kProbes = 100000;  // seeks of each kind
+constexpr int kAppends = 1000;   // durable single-row commits
+
+std::string count(long n)
 {
-    static const bool wall = std::getenv("VELT_BENCH_WALL") != nullptr;
-    timespec ts{};
-    clock_gettime(wall ? CLOCK_MONOTONIC : CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    std::string s = std::to_string(n);
+    for (int i = int(s.size()) - 3; i > 0; i -= 3)
+        s.insert(size_t(i), ",");
+    return s;
 }
 
-double seconds(const std::function<void()>& f)
-{
-    double t0 = now();
-    f();
-    return now() - t0;
-}
+// What a line read: rows, and a sum over the fields read, to show both
+// sides read the same rows.
+struct Check {
+    long rows = 0;
+    double sum = 0;
+    void add(double v, const unsigned char* text)
+    {
+        ++rows;
+        sum += v + (text && *text ? *text : 0);
+    }
+};
 
-struct Line {
+enum LineId {
+    Load, BuildDescriz, BuildCodneg, BuildScarico, SeekExact, SeekPrefix, WalkDescriz, WalkDate, WalkRecord, View,
+    Append, LineCount
+};
+
+struct LineInfo {
     std::string what;
-    double ours = 0, theirs = 0;
-    long per = 0;  // operations, for a per-operation time
+    long perOp = 0;  // > 0: shown per operation in microseconds
+    std::string ours, sqlite;  // what the timed region holds
+};
+
+std::vector<LineInfo> lineInfo(long articles, long sales)
+{
+    std::string a = count(articles), s = count(sales);
+    return {
+        {"load ARTICOLI " + a + " + SCARICO " + s, 0,
+         "exclusive DBOPEN, DBAPP + FIELDPUT of every field, DBCLOSE (synced), per table",
+         "BEGIN, INSERT of every row, COMMIT (synchronous=FULL)"},
+        {"index build DESCRIZ (" + a + ")", 0, "ORDBUILD on the exclusive table, DBCLOSE (index synced)",
+         "CREATE INDEX (synchronous=FULL)"},
+        {"index build CODNEG (" + a + ")", 0, "ORDBUILD on the exclusive table, DBCLOSE (index synced)",
+         "CREATE INDEX (synchronous=FULL)"},
+        {"index build SCARICO by date (" + s + ")", 0, "ORDBUILD on the exclusive table, DBCLOSE (index synced)",
+         "CREATE INDEX (synchronous=FULL)"},
+        {"exact seek CODNEG, per seek", kProbes,
+         "DBSEEK of a 13-digit code on the shared table, FIELDGET CODNEG, DESCRIZIO, PREVEN when found",
+         "bind, step, read codneg, descrizio, preven (WHERE codneg = ? LIMIT 1), reset"},
+        {"prefix seek CODNEG (7 digits), per seek", kProbes,
+         "DBSEEK of the first 7 digits, FIELDGET CODNEG, DESCRIZIO, PREVEN when found",
+         "bind, step, read the three columns (codneg >= ? AND codneg < ? ORDER BY codneg LIMIT 1), reset"},
+        {"walk ARTICOLI in DESCRIZ order", 0, "DBGOTOP, DBSKIP to the end, FIELDGET DESCRIZIO and PREVEN each",
+         "SELECT descrizio, preven ORDER BY descrizio, every row stepped and read"},
+        {"walk SCARICO in date order", 0, "DBGOTOP, DBSKIP to the end, FIELDGET DATA, CODICE and TOTALE each",
+         "SELECT data, codice, totale ORDER BY data, every row stepped and read"},
+        {"walk SCARICO in record order", 0, "no active index: DBGOTOP, DBSKIP to the end, the same FIELDGETs",
+         "SELECT data, codice, totale (rowid order), every row stepped and read"},
+        {"view '" + std::string(kViewWord) + "' $ DESCRIZIO + walk", 0,
+         "DBSETVIEW (condition read from each record, DESCRIZ order), walk reading DESCRIZIO and PREVEN",
+         "SELECT descrizio, preven WHERE instr(descrizio, ?) > 0 ORDER BY descrizio, every row read"},
+        {"append SCARICO row, durable commit, per row", kAppends,
+         "DBAPP, FIELDPUT of every field, DBCOMMIT (record, header and index synced), DBUNLOCK",
+         "INSERT as its own transaction, synchronous=FULL"},
+    };
+}
+
+struct SideRun {
+    std::array<Times, LineCount> times;
+    std::array<Check, LineCount> checks;
+    std::array<std::string, LineCount> plans;  // SQLite's query plans of the reads
+    Times rawArticoli, rawScarico;  // ours only
+    uintmax_t bytes = 0;
 };
 
 // ---------------------------------------------------------------- SQLite side
 class Lite {
 public:
-    explicit Lite(const std::string& file)
+    Lite(const std::string& file, int cacheMb) : file_(file)
     {
-        fs::remove(file);
-        fs::remove(file + "-wal");
-        fs::remove(file + "-shm");
+        removeFiles();
         if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
-            throw std::runtime_error("sqlite open");
+            throw std::runtime_error("sqlite open " + file);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        exec(("PRAGMA cache_size=-" + std::to_string(cacheMb * 1024)).c_str());
+        exec("PRAGMA temp_store=MEMORY");
     }
-    ~Lite() { sqlite3_close(db_); }
+    ~Lite()
+    {
+        sqlite3_close(db_);
+        removeFiles();
+    }
     void exec(const char* sql)
     {
         char* err = nullptr;
@@ -85,10 +158,45 @@ public:
             throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
         return s;
     }
+    // Runs f with synchronous=FULL: commits on the disk before they return.
+    template <typename F>
+    Times durable(F&& f)
+    {
+        exec("PRAGMA synchronous=FULL");
+        Times t = f();
+        exec("PRAGMA synchronous=NORMAL");
+        return t;
+    }
+    // SQLite's plan for a statement, one line.
+    std::string plan(const std::string& sql)
+    {
+        sqlite3_stmt* s = prepare(("EXPLAIN QUERY PLAN " + sql).c_str());
+        std::string p;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            p += (p.empty() ? "" : "; ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+        sqlite3_finalize(s);
+        return p;
+    }
+    uintmax_t bytes()
+    {
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        return fs::file_size(file_);
+    }
+
+private:
+    void removeFiles()
+    {
+        for (const char* x : {"", "-wal", "-shm", "-journal"})
+            fs::remove(file_ + x);
+    }
+    std::string file_;
     sqlite3* db_ = nullptr;
 };
 
-void bindText(sqlite3_stmt* s, int i, const std::string& t) { sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT); }
+void bindText(sqlite3_stmt* s, int i, const std::string& t)
+{
+    sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+}
 
 void stepDone(sqlite3_stmt* s)
 {
@@ -112,123 +220,122 @@ void liteInsertSale(sqlite3_stmt* ins, const Sale& r)
     stepDone(ins);
 }
 
-struct LiteResults {
-    double load = 0, idxDescriz = 0, idxCodneg = 0, idxScarico = 0, seekExact = 0, seekPrefix = 0, scan = 0,
-           view = 0, append = 0;
-    long exactFound = 0, prefixFound = 0, scanRows = 0, viewRows = 0;
-    double scanSum = 0;
-    uintmax_t bytes = 0;
-};
-
-LiteResults runLite(const std::string& dir, const Data& d)
+void liteInsertArticle(sqlite3_stmt* ia, const Article& a)
 {
-    LiteResults r;
-    std::string file = dir + "/bench.sqlite";
-    Lite lite(file);
+    bindText(ia, 1, a.codneg);
+    bindText(ia, 2, a.codfor);
+    bindText(ia, 3, a.descrizio);
+    bindText(ia, 4, a.marca);
+    sqlite3_bind_double(ia, 5, a.preacq);
+    bindText(ia, 6, a.fornitore);
+    sqlite3_bind_double(ia, 7, a.preven);
+    sqlite3_bind_int(ia, 8, a.scorta);
+    sqlite3_bind_int(ia, 9, a.giacenza);
+    bindText(ia, 10, a.data);
+    for (int t = 0; t < 6; ++t)
+        bindText(ia, 11 + t, a.tipo[t]);
+    stepDone(ia);
+}
+
+// Steps a statement to its end, reading a text column and a number column
+// of every row into the check (and the other columns asked for).
+void liteWalk(sqlite3_stmt* s, int textCol, int numCol, int alsoCol, Check& c)
+{
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (alsoCol >= 0)
+            sqlite3_column_text(s, alsoCol);
+        c.add(sqlite3_column_double(s, numCol), sqlite3_column_text(s, textCol));
+    }
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(s)));
+    sqlite3_reset(s);
+}
+
+SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, const Probes& pr)
+{
+    SideRun r;
+    Lite lite(dir + "/bench" + std::to_string(cacheMb) + ".sqlite", cacheMb);
     lite.exec("CREATE TABLE articoli(codneg TEXT, codfor TEXT, descrizio TEXT, marca TEXT, preacq REAL, "
               "fornitore TEXT, preven REAL, scorta INTEGER, giacenza INTEGER, data TEXT, tipo1 TEXT, tipo2 TEXT, "
               "tipo3 TEXT, tipo4 TEXT, tipo5 TEXT, tipo6 TEXT)");
     lite.exec("CREATE TABLE scarico(scarico INTEGER, data TEXT, codice TEXT, descrizio TEXT, quantita INTEGER, "
               "sconto INTEGER, prezzo REAL, totale REAL, contanti INTEGER, acconto TEXT)");
-    r.load = seconds([&] {
+    r.times[Load] = lite.durable([&] {
+        Stopwatch w;
+        w.start();
         lite.exec("BEGIN");
         sqlite3_stmt* ia = lite.prepare("INSERT INTO articoli VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (const auto& a : d.articles) {
-            bindText(ia, 1, a.codneg);
-            bindText(ia, 2, a.codfor);
-            bindText(ia, 3, a.descrizio);
-            bindText(ia, 4, a.marca);
-            sqlite3_bind_double(ia, 5, a.preacq);
-            bindText(ia, 6, a.fornitore);
-            sqlite3_bind_double(ia, 7, a.preven);
-            sqlite3_bind_int(ia, 8, a.scorta);
-            sqlite3_bind_int(ia, 9, a.giacenza);
-            bindText(ia, 10, a.data);
-            for (int t = 0; t < 6; ++t)
-                bindText(ia, 11 + t, a.tipo[t]);
-            stepDone(ia);
-        }
-        sqlite3_finalize(ia);
         sqlite3_stmt* is = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
-        for (const auto& s : d.sales)
-            liteInsertSale(is, s);
+        w.stop();
+        putBatched(w, nArt, articleAt, [&](const Article& a) { liteInsertArticle(ia, a); });
+        putBatched(w, nSales, [&](long k) { return saleAt(k, nArt); }, [&](const Sale& s) { liteInsertSale(is, s); });
+        w.start();
+        sqlite3_finalize(ia);
         sqlite3_finalize(is);
         lite.exec("COMMIT");
+        w.stop();
+        return w.total();
     });
-    r.idxDescriz = seconds([&] { lite.exec("CREATE INDEX descriz ON articoli(descrizio)"); });
-    r.idxCodneg = seconds([&] { lite.exec("CREATE INDEX codneg ON articoli(codneg)"); });
-    r.idxScarico = seconds([&] { lite.exec("CREATE INDEX scarico_data ON scarico(data)"); });
+    r.times[BuildDescriz] =
+        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX descriz ON articoli(descrizio)"); }); });
+    r.times[BuildCodneg] =
+        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX codneg ON articoli(codneg)"); }); });
+    r.times[BuildScarico] =
+        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX scarico_data ON scarico(data)"); }); });
+    lite.exec("ANALYZE");
 
-    r.seekExact = seconds([&] {
-        sqlite3_stmt* s = lite.prepare("SELECT rowid FROM articoli WHERE codneg = ? LIMIT 1");
-        for (const auto& code : d.exactCodes) {
+    // The reads' statements, with the plan SQLite chose for each.
+    auto prep = [&](LineId l, const char* sql) {
+        r.plans[size_t(l)] = lite.plan(sql);
+        return lite.prepare(sql);
+    };
+    sqlite3_stmt* s = prep(SeekExact, "SELECT codneg, descrizio, preven FROM articoli WHERE codneg = ? LIMIT 1");
+    r.times[SeekExact] = timed([&] {
+        for (const auto& code : pr.exactCodes) {
             bindText(s, 1, code);
-            if (sqlite3_step(s) == SQLITE_ROW)
-                ++r.exactFound;
-            sqlite3_reset(s);
+            liteWalk(s, 1, 2, 0, r.checks[SeekExact]);
         }
-        sqlite3_finalize(s);
     });
-    r.seekPrefix = seconds([&] {
-        sqlite3_stmt* s =
-            lite.prepare("SELECT rowid FROM articoli WHERE codneg >= ?1 AND codneg < ?2 ORDER BY codneg LIMIT 1");
-        for (const auto& p : d.prefixes) {
+    sqlite3_finalize(s);
+    s = prep(SeekPrefix, "SELECT codneg, descrizio, preven FROM articoli WHERE codneg >= ?1 AND codneg < ?2 "
+                     "ORDER BY codneg LIMIT 1");
+    r.times[SeekPrefix] = timed([&] {
+        for (const auto& p : pr.prefixes) {
             bindText(s, 1, p);
             bindText(s, 2, prefixUpperBound(p));
-            if (sqlite3_step(s) == SQLITE_ROW)
-                ++r.prefixFound;
-            sqlite3_reset(s);
+            liteWalk(s, 1, 2, 0, r.checks[SeekPrefix]);
         }
-        sqlite3_finalize(s);
     });
-    r.scan = seconds([&] {
-        sqlite3_stmt* s = lite.prepare("SELECT descrizio, preven FROM articoli ORDER BY descrizio");
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(s, 0);
-            r.scanSum += sqlite3_column_double(s, 1) + (t ? t[0] : 0);
-            ++r.scanRows;
-        }
-        sqlite3_finalize(s);
+    sqlite3_finalize(s);
+    s = prep(WalkDescriz, "SELECT descrizio, preven FROM articoli ORDER BY descrizio");
+    r.times[WalkDescriz] = timed([&] { liteWalk(s, 0, 1, -1, r.checks[WalkDescriz]); });
+    sqlite3_finalize(s);
+    s = prep(WalkDate, "SELECT data, codice, totale FROM scarico ORDER BY data");
+    r.times[WalkDate] = timed([&] { liteWalk(s, 1, 2, 0, r.checks[WalkDate]); });
+    sqlite3_finalize(s);
+    s = prep(WalkRecord, "SELECT data, codice, totale FROM scarico");
+    r.times[WalkRecord] = timed([&] { liteWalk(s, 1, 2, 0, r.checks[WalkRecord]); });
+    sqlite3_finalize(s);
+    s = prep(View, "SELECT descrizio, preven FROM articoli WHERE instr(descrizio, ?1) > 0 ORDER BY descrizio");
+    r.times[View] = timed([&] {
+        sqlite3_bind_text(s, 1, kViewWord, -1, SQLITE_STATIC);
+        liteWalk(s, 0, 1, -1, r.checks[View]);
     });
-    r.view = seconds([&] {
-        sqlite3_stmt* s =
-            lite.prepare("SELECT rowid, descrizio FROM articoli WHERE instr(descrizio, ?1) > 0 ORDER BY descrizio");
-        bindText(s, 1, kViewWord);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            sqlite3_column_text(s, 1);
-            ++r.viewRows;
-        }
-        sqlite3_finalize(s);
+    sqlite3_finalize(s);
+
+    std::vector<Sale> appends;
+    batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
+    s = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
+    r.times[Append] = lite.durable([&] {
+        return timed([&] {
+            for (const auto& a : appends)
+                liteInsertSale(s, a);  // one transaction per row, as a till writes them
+        });
     });
-    r.append = seconds([&] {
-        sqlite3_stmt* is = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
-        for (const auto& s : d.appends)
-            liteInsertSale(is, s);  // one transaction per row, as a till writes them
-        sqlite3_finalize(is);
-    });
-    lite.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    r.bytes = fs::file_size(file);
+    sqlite3_finalize(s);
+    r.bytes = lite.bytes();
     return r;
-}
-
-std::string mb(uintmax_t b)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f MB", double(b) / 1e6);
-    return buf;
-}
-
-void print(const std::vector<Line>& lines)
-{
-    std::printf("%-44s %12s %12s %8s\n", "operation", "VELT", "SQLite", "ratio");
-    for (const auto& l : lines) {
-        double ratio = l.theirs > 0 ? l.ours / l.theirs : 0;
-        if (l.per > 0)
-            std::printf("%-44s %9.3f us %9.3f us %8.2f\n", l.what.c_str(), 1e6 * l.ours / double(l.per),
-                        1e6 * l.theirs / double(l.per), ratio);
-        else
-            std::printf("%-44s %10.3f s %10.3f s %8.2f\n", l.what.c_str(), l.ours, l.theirs, ratio);
-    }
 }
 
 } // namespace
@@ -239,173 +346,309 @@ namespace {
 using namespace velt;
 namespace vd = velt::data;
 
-Date dateOf(const std::string& ymd) { return Date::fromDtos(ymd); }
-
-void putSale(const int* pos, const Sale& r)
+void putArticle(const int* p, const Article& a)
 {
-    vd::FIELDPUT(pos[0], double(r.scarico));
-    vd::FIELDPUT(pos[1], dateOf(r.data));
-    vd::FIELDPUT(pos[2], r.codice);
-    vd::FIELDPUT(pos[3], r.descrizio);
-    vd::FIELDPUT(pos[4], r.quantita);
-    vd::FIELDPUT(pos[5], r.sconto);
-    vd::FIELDPUT(pos[6], r.prezzo);
-    vd::FIELDPUT(pos[7], r.totale);
-    vd::FIELDPUT(pos[8], bool(r.contanti));
-    vd::FIELDPUT(pos[9], r.acconto);
+    vd::FIELDPUT(p[0], a.codneg);
+    vd::FIELDPUT(p[1], a.codfor);
+    vd::FIELDPUT(p[2], a.descrizio);
+    vd::FIELDPUT(p[3], a.marca);
+    vd::FIELDPUT(p[4], a.preacq);
+    vd::FIELDPUT(p[5], a.fornitore);
+    vd::FIELDPUT(p[6], a.preven);
+    vd::FIELDPUT(p[7], a.scorta);
+    vd::FIELDPUT(p[8], a.giacenza);
+    vd::FIELDPUT(p[9], Date::fromDtos(a.data));
+    for (int t = 0; t < 6; ++t)
+        vd::FIELDPUT(p[10 + t], a.tipo[t]);
 }
 
-void salePositions(int* pos)
+void putSale(const int* p, const Sale& r)
 {
-    const char* names[] = {"SCARICO", "DATA", "CODICE", "DESCRIZIO", "QUANTITA",
-                           "SCONTO", "PREZZO", "TOTALE", "CONTANTI", "ACCONTO"};
-    for (int i = 0; i < 10; ++i)
-        pos[i] = vd::FIELDPOS(names[i]);
+    vd::FIELDPUT(p[0], double(r.scarico));
+    vd::FIELDPUT(p[1], Date::fromDtos(r.data));
+    vd::FIELDPUT(p[2], r.codice);
+    vd::FIELDPUT(p[3], r.descrizio);
+    vd::FIELDPUT(p[4], r.quantita);
+    vd::FIELDPUT(p[5], r.sconto);
+    vd::FIELDPUT(p[6], r.prezzo);
+    vd::FIELDPUT(p[7], r.totale);
+    vd::FIELDPUT(p[8], bool(r.contanti));
+    vd::FIELDPUT(p[9], r.acconto);
 }
 
-} // namespace
-
-OursResults runOurs(const std::string& dir, const Data& d)
+// Field positions of the current table, in the dictionary's order.
+std::vector<int> positions(const char* table)
 {
-    OursResults r;
-    fs::create_directories(dir);
-    vd::setPrivateTempDir(dir + "/");
+    std::vector<int> p;
+    for (const auto& f : vd::findTable(table)->fields)
+        p.push_back(vd::FIELDPOS(f.name));
+    return p;
+}
+
+volatile unsigned long rawSink = 0;  // keeps the raw reads from being left out
+
+// Reads the file in 64 KB blocks: the least any walk over it can cost.
+Times rawRead(const std::string& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("open " + file);
+    std::vector<char> buf(65536);
+    unsigned long sum = 0;
+    Times t = timed([&] {
+        ssize_t n;
+        off_t at = 0;
+        while ((n = ::pread(fd, buf.data(), buf.size(), at)) > 0) {
+            sum += (unsigned char)buf[0];
+            at += n;
+        }
+    });
+    ::close(fd);
+    rawSink = rawSink + sum;
+    return t;
+}
+
+// Walks the current table to its end in the active order reading a text
+// field, a number field and one more.
+void oursWalk(int textPos, int numPos, int alsoPos, Check& c)
+{
+    vd::DBGOTOP();
+    while (!vd::DBEOF()) {
+        if (alsoPos > 0)
+            vd::FIELDGET(alsoPos);
+        const std::string t = vd::FIELDGET(textPos).text();
+        c.add(vd::FIELDGET(numPos).number(), reinterpret_cast<const unsigned char*>(t.c_str()));
+        vd::DBSKIP(1);
+    }
+}
+
+void oursSeekRead(bool found, int a, int b, int c, Check& ck)
+{
+    if (!found)
+        return;
+    vd::FIELDGET(a);
+    const std::string t = vd::FIELDGET(b).text();
+    ck.add(vd::FIELDGET(c).number(), reinterpret_cast<const unsigned char*>(t.c_str()));
+}
+
+SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr)
+{
+    SideRun r;
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/PRIV");
+    vd::setPrivateTempDir(dir + "/PRIV/");
     const std::string art = dir + "/ARTICOLI", sca = dir + "/SCARICO";
     vd::DBGEN(art, vd::findTable("ARTICOLI")->fields);
     vd::DBGEN(sca, vd::findTable("SCARICO")->fields);
 
-    // Loading and index builds run on exclusive opens, as maintenance does.
-    r.load = seconds([&] {
+    {
+        // Loading and index builds run on exclusive opens, as maintenance does.
+        Stopwatch w;
+        w.start();
         vd::DBOPEN(true, art, {}, false, false);
-        int p[16];
-        const char* names[] = {"CODNEG", "CODFOR", "DESCRIZIO", "MARCA", "PREACQ", "FORNITORE", "PREVEN", "SCORTA",
-                               "GIACENZA", "DATA", "TIPO1", "TIPO2", "TIPO3", "TIPO4", "TIPO5", "TIPO6"};
-        for (int i = 0; i < 16; ++i)
-            p[i] = vd::FIELDPOS(names[i]);
-        for (const auto& a : d.articles) {
+        std::vector<int> p = positions("ARTICOLI");
+        w.stop();
+        putBatched(w, nArt, articleAt, [&](const Article& a) {
             vd::DBAPP();
-            vd::FIELDPUT(p[0], a.codneg);
-            vd::FIELDPUT(p[1], a.codfor);
-            vd::FIELDPUT(p[2], a.descrizio);
-            vd::FIELDPUT(p[3], a.marca);
-            vd::FIELDPUT(p[4], a.preacq);
-            vd::FIELDPUT(p[5], a.fornitore);
-            vd::FIELDPUT(p[6], a.preven);
-            vd::FIELDPUT(p[7], a.scorta);
-            vd::FIELDPUT(p[8], a.giacenza);
-            vd::FIELDPUT(p[9], dateOf(a.data));
-            for (int t = 0; t < 6; ++t)
-                vd::FIELDPUT(p[10 + t], a.tipo[t]);
-        }
+            putArticle(p.data(), a);
+        });
+        w.start();
         vd::DBCLOSE();
         vd::DBOPEN(true, sca, {}, false, false);
-        int q[10];
-        salePositions(q);
-        for (const auto& s : d.sales) {
+        p = positions("SCARICO");
+        w.stop();
+        putBatched(w, nSales, [&](long k) { return saleAt(k, nArt); }, [&](const Sale& s) {
             vd::DBAPP();
-            putSale(q, s);
-        }
+            putSale(p.data(), s);
+        });
+        w.start();
         vd::DBCLOSE();
-    });
-    vd::DBOPEN(true, art, {}, false, false);
-    r.idxDescriz = seconds([&] { vd::ORDBUILD(dir + "/DESCRIZ", "FIELD -> descrizio"); });
-    r.idxCodneg = seconds([&] { vd::ORDBUILD(dir + "/CODNEG", "FIELD -> codneg"); });
-    vd::DBCLOSE();
-    vd::DBOPEN(true, sca, {}, false, false);
-    r.idxScarico = seconds([&] { vd::ORDBUILD(dir + "/SCARICO", "FIELD -> data"); });
-    vd::DBCLOSE();
+        w.stop();
+        r.times[Load] = w.total();
+    }
+    auto build = [&](const std::string& table, const char* index, const char* key) {
+        vd::DBOPEN(true, table, {}, false, false);
+        return timed([&] {
+            vd::ORDBUILD(dir + "/" + index, key);
+            vd::DBCLOSE();
+        });
+    };
+    r.times[BuildDescriz] = build(art, "DESCRIZ", "FIELD -> descrizio");
+    r.times[BuildCodneg] = build(art, "CODNEG", "FIELD -> codneg");
+    r.times[BuildScarico] = build(sca, "SCARICO", "FIELD -> data");
 
     // The rest as a command does it: tables opened shared.
     vd::DBOPEN(true, art, {}, true, false);
     vd::ORDADD(dir + "/DESCRIZ");
     vd::ORDADD(dir + "/CODNEG");
     vd::ORDSETFOCUS("CODNEG");
-    r.seekExact = seconds([&] {
-        for (const auto& code : d.exactCodes)
-            r.exactFound += vd::DBSEEK(code);
+    const int pCod = vd::FIELDPOS("CODNEG"), pDesc = vd::FIELDPOS("DESCRIZIO"), pPrev = vd::FIELDPOS("PREVEN");
+    r.times[SeekExact] = timed([&] {
+        for (const auto& code : pr.exactCodes)
+            oursSeekRead(vd::DBSEEK(code), pCod, pDesc, pPrev, r.checks[SeekExact]);
     });
-    r.seekPrefix = seconds([&] {
-        for (const auto& p : d.prefixes)
-            r.prefixFound += vd::DBSEEK(p);
+    r.times[SeekPrefix] = timed([&] {
+        for (const auto& p : pr.prefixes)
+            oursSeekRead(vd::DBSEEK(p), pCod, pDesc, pPrev, r.checks[SeekPrefix]);
     });
     vd::ORDSETFOCUS("DESCRIZ");
-    int pDesc = vd::FIELDPOS("DESCRIZIO"), pPrev = vd::FIELDPOS("PREVEN");
-    double sum = 0;
-    r.scan = seconds([&] {
-        vd::DBGOTOP();
-        while (!vd::DBEOF()) {
-            const std::string t = vd::FIELDGET(pDesc).text();
-            sum += vd::FIELDGET(pPrev).number() + (t.empty() ? 0 : (unsigned char)t[0]);
-            ++r.scanRows;
-            vd::DBSKIP(1);
-        }
-    });
-    r.view = seconds([&] {
+    r.times[WalkDescriz] = timed([&] { oursWalk(pDesc, pPrev, -1, r.checks[WalkDescriz]); });
+    r.times[View] = timed([&] {
         vd::DBSETVIEW([&] { return vd::FIELDGET(pDesc).text().find(kViewWord) != std::string::npos; },
-                      "'ROSSO' $ DESCRIZIO");
-        vd::DBGOTOP();
-        while (!vd::DBEOF()) {
-            vd::FIELDGET(pDesc);
-            ++r.viewRows;
-            vd::DBSKIP(1);
-        }
+                      "'" + std::string(kViewWord) + "' $ DESCRIZIO");
+        oursWalk(pDesc, pPrev, -1, r.checks[View]);
     });
     vd::DBCLOSE();
 
     vd::DBOPEN(true, sca, {}, true, false);
     vd::ORDADD(dir + "/SCARICO");
-    int q[10];
-    salePositions(q);
-    r.append = seconds([&] {
-        for (const auto& s : d.appends) {
+    const int pData = vd::FIELDPOS("DATA"), pCodice = vd::FIELDPOS("CODICE"), pTot = vd::FIELDPOS("TOTALE");
+    r.times[WalkDate] = timed([&] { oursWalk(pCodice, pTot, pData, r.checks[WalkDate]); });
+    vd::ORDSETFOCUS("");
+    r.times[WalkRecord] = timed([&] { oursWalk(pCodice, pTot, pData, r.checks[WalkRecord]); });
+    vd::ORDSETFOCUS("SCARICO");
+    std::vector<Sale> appends;
+    batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
+    std::vector<int> q = positions("SCARICO");
+    r.times[Append] = timed([&] {
+        for (const auto& s : appends) {
             vd::DBAPP();
-            putSale(q, s);
+            putSale(q.data(), s);
             vd::DBCOMMIT();
             vd::DBUNLOCK();
         }
     });
     vd::CLOSEALL();
-    for (const auto& n : velt::platform::fs::listDirectory(dir)) {
-        uintmax_t b = fs::file_size(dir + "/" + n);
-        (n.size() > 4 && n.compare(n.size() - 4, 4, ".NTX") == 0 ? r.indexBytes : r.tableBytes) += b;
-    }
+    r.rawArticoli = rawRead(vd::tablePath(art));
+    r.rawScarico = rawRead(vd::tablePath(sca));
+    for (const auto& n : velt::platform::fs::listDirectory(dir))
+        if (fs::is_regular_file(dir + "/" + n))
+            r.bytes += fs::file_size(dir + "/" + n);
+    fs::remove_all(dir);
     return r;
 }
 
+// ---------------------------------------------------------------- report
+enum Side { Ours, Lite64, Lite256, SideCount };
+constexpr int kCacheMb[SideCount] = {0, 64, 256};
+
+void printTable(const char* title, const std::vector<LineInfo>& info,
+                const std::array<std::array<Runs, LineCount>, SideCount>& runs, bool wall)
+{
+    std::printf("\n%s\n", title);
+    std::printf("%-50s %-26s %-26s %-26s %7s %7s\n", "operation", "VELT", "SQLite 64 MB", "SQLite 256 MB",
+                "ratio", "r. 256");
+    for (int l = 0; l < LineCount; ++l) {
+        const LineInfo& li = info[size_t(l)];
+        const double factor = li.perOp > 0 ? 1e6 : 1;
+        const int decimals = li.perOp > 0 ? 2 : 3;
+        Spread sp[SideCount];
+        for (int s = 0; s < SideCount; ++s)
+            sp[s] = wall ? runs[size_t(s)][size_t(l)].wallSpread() : runs[size_t(s)][size_t(l)].cpuSpread();
+        auto ratio = [&](int s) { return sp[s].median > 0 ? sp[Ours].median / sp[s].median : 0.0; };
+        std::printf("%-50s %-26s %-26s %-26s %7.2f %7.2f\n", (li.what + (li.perOp > 0 ? " (us)" : " (s)")).c_str(),
+                    showSpread(sp[Ours], factor, decimals).c_str(), showSpread(sp[Lite64], factor, decimals).c_str(),
+                    showSpread(sp[Lite256], factor, decimals).c_str(), ratio(Lite64), ratio(Lite256));
+    }
+}
+
+bool sameCheck(const Check& a, const Check& b)
+{
+    return a.rows == b.rows && std::fabs(a.sum - b.sum) <= 1e-6 * std::max(1.0, std::fabs(a.sum));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    int articles = argc > 1 ? std::atoi(argv[1]) : 100000;
-    int sales = argc > 2 ? std::atoi(argv[2]) : 1000000;
-    std::string dir = argc > 3 ? argv[3] : (fs::temp_directory_path() / ("velt_bench_" + std::to_string(getpid()))).string();
-    fs::create_directories(dir);
-    std::printf("generating %d articles, %d sale rows in %s\n", articles, sales, dir.c_str());
-    Data d = generate(articles, sales);
+    const long nArt = argc > 1 ? std::atol(argv[1]) : 100000;
+    const long nSales = argc > 2 ? std::atol(argv[2]) : 1000000;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const std::string dir = argc > 4 ? argv[4] : velt::platform::fs::tempDirectory() + "/velt_bench_tables_" +
+                                                     std::to_string(getpid());
+    if (nArt < 1 || nSales < 1 || rounds < 1) {
+        std::fprintf(stderr, "bench_tables [articles=100000] [sales=1000000] [rounds=3] [workdir]\n");
+        return 2;
+    }
+    try {
+        fs::create_directories(dir);
+        std::printf("bench_tables: %s articles, %s sale rows, %d rounds, in %s\n", count(nArt).c_str(),
+                    count(nSales).c_str(), rounds, dir.c_str());
+        std::printf("SQLite %s: journal_mode=WAL, synchronous=NORMAL, cache_size 64 MB (second: 256 MB), "
+                    "temp_store=MEMORY; synchronous=FULL where ours syncs (load, index builds, appends)\n",
+                    sqlite3_libversion());
+        std::fflush(stdout);
+        const Probes pr = probes(nArt, kProbes);
+        const std::vector<LineInfo> info = lineInfo(nArt, nSales);
+        std::array<std::array<Runs, LineCount>, SideCount> runs;
+        Runs rawArt, rawSca;
+        uintmax_t bytes[SideCount] = {};
+        bool mismatch = false;
+        std::array<std::string, LineCount> plans;
+        for (int round = 0; round < rounds; ++round) {
+            SideRun got[SideCount];
+            for (int k = 0; k < SideCount; ++k) {
+                const int side = (round + k) % SideCount;
+                got[side] = side == Ours ? runOurs(dir + "/velt", nArt, nSales, pr)
+                                         : runLite(dir, kCacheMb[side], nArt, nSales, pr);
+                bytes[side] = got[side].bytes;
+            }
+            for (int s = 0; s < SideCount; ++s)
+                for (int l = 0; l < LineCount; ++l)
+                    runs[size_t(s)][size_t(l)].add(got[s].times[size_t(l)],
+                                                   1.0 / double(std::max(1L, info[size_t(l)].perOp)));
+            plans = got[Lite64].plans;
+            rawArt.add(got[Ours].rawArticoli);
+            rawSca.add(got[Ours].rawScarico);
+            for (int s = Lite64; s < SideCount; ++s)
+                for (int l = 0; l < LineCount; ++l)
+                    if (!sameCheck(got[Ours].checks[size_t(l)], got[s].checks[size_t(l)])) {
+                        mismatch = true;
+                        std::printf("MISMATCH on '%s': VELT %ld rows (sum %.2f), SQLite %d MB %ld rows (sum %.2f)\n",
+                                    info[size_t(l)].what.c_str(), got[Ours].checks[size_t(l)].rows,
+                                    got[Ours].checks[size_t(l)].sum, kCacheMb[s], got[s].checks[size_t(l)].rows,
+                                    got[s].checks[size_t(l)].sum);
+                    }
+            if (round == 0)
+                std::printf("rows read: exact seeks %ld found, prefix seeks %ld found, DESCRIZ walk %ld, date "
+                            "walk %ld, record walk %ld, view %ld\n",
+                            got[Ours].checks[SeekExact].rows, got[Ours].checks[SeekPrefix].rows,
+                            got[Ours].checks[WalkDescriz].rows, got[Ours].checks[WalkDate].rows,
+                            got[Ours].checks[WalkRecord].rows, got[Ours].checks[View].rows);
+            std::printf("round %d of %d done\n", round + 1, rounds);
+            std::fflush(stdout);
+        }
 
-    OursResults o = runOurs(dir + "/velt", d);
-    LiteResults l = runLite(dir, d);
+        printTable("wall-clock time, median (min-max); ratio = VELT median / SQLite median", info, runs, true);
+        printTable("processor time (user + system), median (min-max); ratio = VELT median / SQLite median", info,
+                   runs, false);
 
-    if (o.exactFound != l.exactFound || o.prefixFound != l.prefixFound || o.scanRows != l.scanRows ||
-        o.viewRows != l.viewRows)
-        std::printf("MISMATCH: exact %ld/%ld prefix %ld/%ld scan %ld/%ld view %ld/%ld\n", o.exactFound, l.exactFound,
-                    o.prefixFound, l.prefixFound, o.scanRows, l.scanRows, o.viewRows, l.viewRows);
+        std::printf("\nwalks against a raw read of the same file in 64 KB blocks (pread, wall-clock, median)\n");
+        const double ra = rawArt.wallSpread().median, rs = rawSca.wallSpread().median;
+        std::printf("  raw read ARTICOLI.DBF %s s, SCARICO.DBF %s s\n", showSpread(rawArt.wallSpread(), 1, 4).c_str(),
+                    showSpread(rawSca.wallSpread(), 1, 4).c_str());
+        auto walkRatio = [&](LineId l, double raw) {
+            return raw > 0 ? runs[Ours][size_t(l)].wallSpread().median / raw : 0.0;
+        };
+        std::printf("  ARTICOLI in DESCRIZ order %.1fx, SCARICO in date order %.1fx, SCARICO in record order "
+                    "%.1fx\n",
+                    walkRatio(WalkDescriz, ra), walkRatio(WalkDate, rs), walkRatio(WalkRecord, rs));
 
-    long nExact = long(d.exactCodes.size()), nPrefix = long(d.prefixes.size());
-    std::vector<Line> lines = {
-        {"load ARTICOLI + SCARICO (no index)", o.load, l.load},
-        {"index build DESCRIZ (100k)", o.idxDescriz, l.idxDescriz},
-        {"index build CODNEG (100k)", o.idxCodneg, l.idxCodneg},
-        {"index build SCARICO by date (1M)", o.idxScarico, l.idxScarico},
-        {"exact seek CODNEG, per seek", o.seekExact, l.seekExact, nExact},
-        {"prefix seek CODNEG, per seek", o.seekPrefix, l.seekPrefix, nPrefix},
-        {"full scan ARTICOLI in DESCRIZ order", o.scan, l.scan},
-        {"substring view over DESCRIZIO + walk", o.view, l.view},
-        {"append 10,000 SCARICO rows, index kept", o.append, l.append},
-    };
-    print(lines);
-    std::printf("rows: exact %ld, prefix %ld, scan %ld, view %ld\n", o.exactFound, o.prefixFound, o.scanRows,
-                o.viewRows);
-    std::printf("files: VELT %s (tables %s, indexes %s), SQLite %s\n", mb(o.tableBytes + o.indexBytes).c_str(),
-                mb(o.tableBytes).c_str(), mb(o.indexBytes).c_str(), mb(l.bytes).c_str());
-    fs::remove_all(dir);
-    return 0;
+        std::printf("\nfiles: VELT %.1f MB (tables and indexes), SQLite %.1f MB\n", double(bytes[Ours]) / 1e6,
+                    double(bytes[Lite64]) / 1e6);
+        std::printf("\ntimed regions (rows are made in batches outside them; opening the tables for the reads "
+                    "and preparing statements is outside too)\n");
+        for (int l = 0; l < LineCount; ++l) {
+            const LineInfo& li = info[size_t(l)];
+            std::printf("  %s\n    VELT:   %s\n    SQLite: %s\n", li.what.c_str(), li.ours.c_str(), li.sqlite.c_str());
+            if (!plans[size_t(l)].empty())
+                std::printf("    SQLite's plan: %s\n", plans[size_t(l)].c_str());
+        }
+        fs::remove_all(dir);
+        return mismatch ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_tables: %s\n", e.what());
+        fs::remove_all(dir);
+        return 1;
+    }
 }
