@@ -36,6 +36,14 @@ void RICERCA1(Counter& c);
 void QUANTITA(Counter& c);
 void SCONTO(Counter& c);
 void TOTALE(Counter& c);
+// The deposit keys: F2 gives the rows of the current sale a deposit
+// identifier (refused when a sale confirmed today has it), F3 settles a
+// deposit of a given day.
+void ACCONTO(Counter& c);
+void RIENTRO(Counter& c);
+// The deposit receipt of the current sale, printed on the selected printer;
+// nothing when the sale is not on deposit.
+void STAACC();
 // After a change of the current sale: the list read again, the grand total
 // recomputed, the controls redisplayed, the buttons enabled or not, and the
 // focus in the code field.

@@ -138,6 +138,15 @@ double TOTGEN()
     return ROUND(sum, 2);
 }
 
+void stampDeposit(const std::string& ident)
+{
+    InSale in;
+    const uint32_t here = data::RECNO();
+    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) data::FIELDPUT("ACCONTO", Value(ident));
+    data::DBCOMMIT();
+    data::DBGOTO(here);
+}
+
 void emptySale()
 {
     InSale in;

@@ -13,6 +13,7 @@
 #include "data/dictionary.h"
 
 #include <string>
+#include <vector>
 
 namespace velt::movements {
 
@@ -63,5 +64,8 @@ double TOTGEN();
 std::vector<SaleRow> saleRows();
 // Removes every row.
 void emptySale();
+// Writes the deposit identifier into every row present now (an empty one
+// clears them); the current row stays where it was.
+void stampDeposit(const std::string& ident);
 
 } // namespace velt::movements

@@ -110,8 +110,11 @@ void ACCETTA(Counter& c)
 bool TASTI(Counter& c, int key)
 {
     switch (key) {
-    case vk::F2: // the deposit identifier comes with the deposit functions
-    case vk::F3: // and so does the settlement
+    case vk::F2:
+        if (saleHasRow()) ACCONTO(c);
+        return true;
+    case vk::F3:
+        RIENTRO(c);
         return true;
     case vk::F5:
         if (saleHasRow()) QUANTITA(c);
@@ -162,8 +165,6 @@ void SCARICA(Counter& c)
         backToCode(c);
         return;
     }
-    // A sale on deposit gets its printed deposit receipt here once the
-    // deposit keys exist; until then no row carries an identifier.
     const std::vector<SaleRow> rows = saleRows();
     // A disk or file error has shown its message; nothing of the sale was
     // written and it stays at the counter, to be confirmed again.
@@ -171,6 +172,10 @@ void SCARICA(Counter& c)
         counterChanged(c);
         return;
     }
+    // The deposit receipt once the deposit is on the disk: a receipt for a
+    // sale that could not be written would promise goods nobody recorded.
+    // A printer that fails has had its message; the sale stands.
+    RECOVER([] { STAACC(); });
     emptySale();
     counterChanged(c);
 }

@@ -356,8 +356,6 @@ TEST_F(CounterTest, TheExitQuestionComesOnlyWithRowsAndCancelKeepsTheCounter)
     int focus = 0;
     auto& main = ui.next();
     t::scan(main, t::kGomma);
-    // The deposit keys open nothing yet (an unscripted dialog or box fails).
-    main.key("F2 F3");
     main.click(201).then([&](TDIALOG& d) {
         open = !d.ended();
         focus = t::UiScript::shoot(d).focusId;
