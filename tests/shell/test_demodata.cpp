@@ -3,6 +3,8 @@
 #include "articles/ean13.h"
 #include "data/dictionary.h"
 #include "data/tables.h"
+#include "platform/clock.h"
+#include "util/strfmt.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -50,8 +53,9 @@ TEST(DemoData, MakesEveryTableWithItsIndexesAndTheSettingsFile)
         data::TableGuard guard;
         data::DBOPEN(true, (dir / t.name).string(), t.name);
         for (const auto& ix : t.indexes) data::ORDADD((dir / ix.file).string());
-        // Only the demo shop's catalogue is filled; the movements start empty.
-        bool filled = t.name == "ARTICOLI" || t.name == "FORNITOR" || t.name.rfind("TIPI", 0) == 0;
+        // The demo shop's catalogue and its trade are filled, nothing else.
+        bool filled = t.name == "ARTICOLI" || t.name == "FORNITOR" || t.name.rfind("TIPI", 0) == 0 ||
+                      t.name == "CARICO" || t.name == "SCARICO";
         if (t.name == "TIPI4" || t.name == "TIPI5" || t.name == "TIPI6") filled = false;
         EXPECT_EQ(data::LASTREC() > 0, filled);
         EXPECT_EQ(data::ORDLIST().size(), t.indexes.size());
@@ -83,7 +87,76 @@ TEST(DemoData, MakesEveryTableWithItsIndexesAndTheSettingsFile)
     // A second run changes nothing that is there.
     std::ofstream(dir / "VELT.CFG", std::ios::binary) << "[Vars]\r\nCFG_HMARG=N9\r\n";
     auto before = fs::last_write_time(dir / "ARTICOLI.DBF");
+    const std::string sales = slurp(dir / "SCARICO.DBF");
     ASSERT_EQ(runGenerator(dir.string()), 0);
     EXPECT_EQ(slurp(dir / "VELT.CFG"), "[Vars]\r\nCFG_HMARG=N9\r\n");
     EXPECT_EQ(fs::last_write_time(dir / "ARTICOLI.DBF"), before);
+    EXPECT_EQ(slurp(dir / "SCARICO.DBF"), sales);
+}
+
+// The demo trade: four weeks of loads and receipts before today, read back
+// through the table layer, and the same in a second directory made alike.
+TEST(DemoData, FourWeeksOfLoadsAndSalesBeforeTodayWithADepositOpenAndOneSettled)
+{
+    test::TempDataDir here;
+    const fs::path dir = fs::path(here.path()) / "demo-data";
+    ASSERT_EQ(runGenerator(dir.string()), 0);
+    const Date today = platform::clock().today();
+
+    struct Receipt {
+        Date day;
+        int rows = 0;
+        bool cash = false;
+        std::string deposit;
+    };
+    std::map<double, Receipt> receipts;
+    std::set<int32_t> saleDays;
+    {
+        data::TableGuard guard;
+        data::DBOPEN(true, (dir / "SCARICO").string(), "SCARICO");
+        for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP()) {
+            const Date d = data::FIELDGET("DATA").date();
+            EXPECT_LT(d, today);
+            EXPECT_GE(d, today.addDays(-28));
+            EXPECT_NE(d.dow(), 1) << "a sale on a Sunday";
+            saleDays.insert(d.julian());
+            Receipt& r = receipts[data::FIELDGET("SCARICO").number()];
+            r.day = d;
+            r.rows++;
+            r.cash = data::FIELDGET("CONTANTI").logical();
+            r.deposit = data::FIELDGET("ACCONTO").text();
+            EXPECT_GT(data::FIELDGET("TOTALE").number(), 0);
+        }
+    }
+    EXPECT_GE(saleDays.size(), 20u);
+    int cash = 0, card = 0, multi = 0, open = 0, settled = 0;
+    Date previous;
+    for (const auto& [number, r] : receipts) {
+        (r.cash ? cash : card)++;
+        multi += r.rows > 1;
+        open += !ALLTRIM(r.deposit).empty();
+        // Receipts are numbered in date order; the settled deposit kept its
+        // number and took the later day of its settlement.
+        if (r.day < previous) ++settled;
+        previous = r.day;
+    }
+    EXPECT_GT(cash, 20);
+    EXPECT_GT(card, 20);
+    EXPECT_GT(multi, 40);
+    EXPECT_EQ(open, 1);
+    EXPECT_EQ(settled, 1);
+
+    data::TableGuard guard;
+    data::DBOPEN(true, (dir / "CARICO").string(), "CARICO");
+    EXPECT_GE(data::LASTREC(), 20u);
+    std::set<int32_t> loadDays;
+    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP()) loadDays.insert(data::FIELDGET("DATA").date().julian());
+    EXPECT_GE(loadDays.size(), 6u);
+    EXPECT_LT(Date::fromJulian(*loadDays.rbegin()), today);
+
+    // The same trade every time.
+    const fs::path again = fs::path(here.path()) / "again";
+    ASSERT_EQ(runGenerator(again.string()), 0);
+    EXPECT_EQ(slurp(again / "SCARICO.DBF"), slurp(dir / "SCARICO.DBF"));
+    EXPECT_EQ(slurp(again / "ARTICOLI.DBF"), slurp(dir / "ARTICOLI.DBF"));
 }

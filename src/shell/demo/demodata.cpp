@@ -4,13 +4,15 @@
 // table and a new "VELT.CFG". An existing directory keeps its data: only
 // what is missing is added. An empty article table is filled with a small
 // Italian stationery and household shop (suppliers, types on three levels,
-// about 300 articles with valid EAN-13 shop codes), always the same one.
+// about 300 articles with valid EAN-13 shop codes) and its last four weeks
+// of stock loads and sales (demomoves.h), always the same ones.
 // Exit code 0 on success; failures are printed.
 #include "articles/ean13.h"
 #include "data/createdb.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "shell/config/saveto.h"
+#include "shell/demo/demomoves.h"
 #include "util/errors.h"
 
 #include <cstdint>
@@ -65,12 +67,13 @@ struct Kind {
     int maxCents;
 };
 
-void fillDemoShop()
+// True when it made the shop (the article table was empty).
+bool fillDemoShop()
 {
     {
         data::TableGuard guard;
         openWithIndexes("ARTICOLI");
-        if (data::LASTREC() != 0) return;
+        if (data::LASTREC() != 0) return false;
     }
     const std::vector<std::string> suppliers = {
         "CARTOLERIA ROSSI SRL", "FABRIANO DISTRIBUZIONE SPA", "GRUPPO BIANCHI SNC",
@@ -168,6 +171,7 @@ void fillDemoShop()
                 {"TIPO2", Value(k.t2)},
                 {"TIPO3", Value(k.t3)}});
     }
+    return true;
 }
 
 } // namespace
@@ -191,7 +195,9 @@ int main(int argc, char** argv)
         velt::MKCFG();
         bool ok = velt::data::AGGIORNADATABASE();
         velt::data::SCREATE();
-        if (ok) fillDemoShop();
+        // A shop made now gets its four weeks of trade; one already there
+        // keeps the movements it has.
+        if (ok && fillDemoShop()) velt::demo::fillDemoMovements();
         for (const auto& m : notes->messages()) std::fprintf(stderr, "velt_demodata: %s\n", m.c_str());
         if (!ok) return 1;
     } catch (const velt::VeltError& e) {
