@@ -7,6 +7,7 @@
 #include "data/tables.h"
 #include "labels/etichetta.h"
 #include "labels/sheet.h"
+#include "reports/report.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
 #include "ui/popmsg.h"
@@ -40,6 +41,22 @@ double TOTALE(TDIALOG* form = nullptr)
         REFRESHALL(*form);
     }
     return sum;
+}
+
+// The list itself as a report in the preview, in description order.
+void STAMPA()
+{
+    reports::TREPORT rpt({.document = "Stampa lista etichette",
+                          .header = reports::TREPORT::STDHEADER("STAMPA LISTA ETICHETTE"),
+                          .fonts = {{"Arial", 0, -10}},
+                          .preview = true});
+    reports::addFieldColumns(rpt, kAlias,
+                             {{"CODICE NEG.", "CODICE"},
+                              {"DESCRIZIONE", "DESCRIZIO", 30},
+                              {"MARCA", "MARCA", 20},
+                              {"PR. VEN.", "PREZZO", {}, "@EZ 999.99"},
+                              {"QTA", "BARRE", 4}});
+    rpt.ACTIVATE();
 }
 
 // Prints every row's labels, sheet after sheet, then offers to empty the
@@ -114,8 +131,7 @@ void ETICHETTE()
     TBUTTON::REDEFINE(202, [&](TBUTTON&) { act([] { ETICHETTA(true); }); }, dlg);
     perRow(203, [] { ETICHETTA(false); });
     perRow(204, [] { data::DELREC(); });
-    // The printed list is a report of its own, not part of the program yet.
-    perRow(205, [] { NOTYETAVAILABLE(); });
+    perRow(205, [] { STAMPA(); });
     perRow(206, [&] { STAETI(*browse); });
 
     dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});

@@ -5,6 +5,7 @@
 #include "labels/labels.h"
 
 #include "platform/fs.h"
+#include "support/print/preview_capture.h"
 #include "support/ui/dialog_script.h"
 #include "ui/wbrowse.h"
 
@@ -211,14 +212,26 @@ TEST_F(LabelList, AnsweringOkEmptiesTheListAndTheTotal)
     EXPECT_TRUE(velt::test::readTable("ETICHETT").empty());
 }
 
-TEST_F(LabelList, PrintingTheListIsNotAvailableYet)
+TEST_F(LabelList, TheListPrintsAsAReportInDescriptionOrderWithAZeroPriceBlank)
 {
     addRows(kRows);
+    addRows({{"8000000000001", "ZAINO", "", 0, 999}});
+    velt::test::PreviewCapture cap;
     UiScript ui;
-    ui.next().click(205).click(201);
-    ui.boxes().answer(MsgButton::Ok);
+    ui.next().key("End").click(205).snapshot().click(201);
     labels::ETICHETTE();
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, "Funzione non ancora disponibile.");
+    ASSERT_EQ(cap.previews.size(), 1u);
+    EXPECT_EQ(cap.previews[0].title, "Stampa lista etichette");
+    const auto lines = cap.lines(0, 0);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "STAMPA LISTA ETICHETTE | 11/12/26 | PAG. 1");
+    EXPECT_EQ(lines[1], "CODICE NEG. | DESCRIZIONE | MARCA | PR. VEN. | QTA");
+    EXPECT_EQ(lines[2], "1234 | GOMMA PANE | STAEDTLER | 12,25 | 10");
+    EXPECT_EQ(lines[3], "8009876543217 | PENNA ROSSA | BIC | 0,80 | 30");
+    EXPECT_EQ(lines[4], "8001234567897 | QUADERNO A RIGHE | PIGNA | 1,50 | 25");
+    EXPECT_EQ(lines[5], "8000000000001 | ZAINO | 999");
+    // Nothing went to the printer, the list stays, the row stays current.
     EXPECT_TRUE(printers->documents().empty());
+    EXPECT_EQ(velt::test::readTable("ETICHETT").size(), 4u);
+    EXPECT_EQ(ui.snapshots().at(0).at(102).text, "1.064");
 }

@@ -1,6 +1,6 @@
 // PDF export on the built-in PDF printer, read back with poppler's tools, the
 // file name rules and the overwrite question, and mail.
-#include "pdf_tools.h"
+#include "support/print/pdf_tools.h"
 #include "print_fixture.h"
 
 #include "platform/marker.h"
