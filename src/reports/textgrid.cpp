@@ -204,9 +204,20 @@ void TPRINTER::SAYHEADER(const std::optional<std::string>& title, const TFONT& f
     if (title) {
         g.row = kTop;
         PRINTTXT(*title, *this, font);
-        g.row = kTop;
+        const double titleRow = g.row;
         const Date today = platform::clock().today();
-        PRINTTXT(today.isEmpty() ? std::string(8, ' ') : today.toText(), *this, font, {.centre = true});
+        const std::string date = today.isEmpty() ? std::string(8, ' ') : today.toText();
+        // The date stands mid-page, unless a long title (the sales summary's
+        // with its period) reaches it there: then two blanks after the title,
+        // where both read.
+        const double titleEnd = colPx(*this, g.margin) + GETTEXTWIDTH(rtrimmed(*title) + "  ", font);
+        if (titleEnd > (NHORZRES() - GETTEXTWIDTH(date, font)) / 2) {
+            g.row = titleRow;
+            PRINTTXT(date, *this, font, {.col = titleEnd * 80 / NHORZRES() - g.margin});
+        } else {
+            g.row = kTop;
+            PRINTTXT(date, *this, font, {.centre = true});
+        }
     }
     g.row = kTop;
     PRINTTXT("PAG. " + std::to_string(NPAGE), *this, font, {.right = true, .width = 78});

@@ -176,4 +176,20 @@ TEST_F(TextGridTest, HeaderAndFooterPrintOnTheirRowsAndLeaveTheRowAndMargin)
     EXPECT_NEAR(h[0].x, int(H / 80), 1);
     EXPECT_NEAR(h[0].y, h[2].y, 0.5);
     EXPECT_NEAR(h[3].y, int(3 * r), 1);
+
+    // A title long enough to reach the middle of the page (the sales
+    // summary's, with its period) moves the date after it, on its row.
+    const std::string longTitle = "STAMPA RIEPILOGO SCARICO DAL 05/12/26 AL 12/12/26";
+    double titleEnd = 0, blanks = 0, dateWidth = 0;
+    onePage([&](TPRINTER& job, const TFONT& f) {
+        job.SAYHEADER(longTitle, f);
+        titleEnd = H / 80 + job.GETTEXTWIDTH(longTitle, f);
+        blanks = job.GETTEXTWIDTH("  ", f);
+        dateWidth = job.GETTEXTWIDTH("11/12/26", f);
+    });
+    const auto l = drawn(0, lastDocument());
+    EXPECT_EQ(words(0, lastDocument()), (std::vector<std::string>{longTitle, "11/12/26", "PAG. 1"}));
+    EXPECT_NEAR(l[1].x, titleEnd + blanks, 2);
+    EXPECT_NEAR(l[1].y, l[0].y, 0.5);
+    EXPECT_GT(l[2].x, l[1].x + dateWidth);
 }
