@@ -358,14 +358,66 @@ TEST_F(Deposits, TheSummaryCountsADepositOnlyFromItsSettlement)
         movements::SCARICO();
         EXPECT_TRUE(ui.messages().empty());
     }
+    // The purchase cost is the price the article has when the summary is
+    // printed, not the one it had when sold.
+    {
+        data::TableGuard guard;
+        data::DBSELECTAREA(0);
+        data::DBOPEN(false, "ARTICOLI", "ARTICOLI", true);
+        data::ORDADD("CODNEG");
+        ASSERT_TRUE(data::DBSEEKEXACT(Value(std::string("8000000000011"))));
+        data::DBLOCK(true);
+        data::FIELDPUT("PREACQ", Value(3.00));
+        data::DBCOMMIT();
+        data::DBUNLOCK();
+    }
     // The day of the sale keeps only the cash sale; the settlement's day has
-    // the deposit's two rows by card: 5,00 + 12,34, bought at 2,00.
+    // the deposit's two rows by card: 5,00 + 12,34, now bought at 3,00.
     const auto saleDay = salesSummary(kToday);
     EXPECT_EQ(std::count(saleDay.begin(), saleDay.end(), "ROSSI"), 0);
     EXPECT_EQ(from(saleDay, "TOTALE DEL PERIODO").at(4), "1,50");
     const auto settled = salesSummary(next);
     EXPECT_EQ(std::count(settled.begin(), settled.end(), "ROSSI"), 0);
     EXPECT_EQ(from(settled, "TOTALE DEL PERIODO"),
-              (std::vector<std::string>{"TOTALE DEL PERIODO", "Media: 767%", "Totale acquisto:", "2,00", "17,34",
+              (std::vector<std::string>{"TOTALE DEL PERIODO", "Media: 478%", "Totale acquisto:", "3,00", "17,34",
                                         "TOTALE CONTANTI", "0,00", "TOTALE POS", "17,34"}));
+}
+
+// A sales table that cannot be read: the check of the identifier, the
+// settlement and the confirmation each say which file failed (not that the
+// identifier exists or was not found), change nothing, print no deposit
+// receipt, and the counter stays open with its sale.
+TEST_F(Deposits, AnUnreadableSalesTableIsReportedAndChangesNothing)
+{
+    UiScript ui;
+    std::string idents;
+    bool open = false;
+    auto& main = ui.next();
+    t::scan(main, t::kGomma);
+    giveDeposit(ui, main, "ROSSI");
+    main.then([&](TDIALOG&) { ASSERT_EQ(std::rename("SCARICO.DBF", "SCARICO.OLD"), 0); });
+    giveDeposit(ui, main, "VERDI");
+    main.key("F3");
+    ui.next().type(101, "ROSSI").type(102, kToday.toText()).click(201);
+    main.click(203).then([&](TDIALOG& d) {
+        idents = saleIdents();
+        open = !d.ended();
+        ASSERT_EQ(std::rename("SCARICO.OLD", "SCARICO.DBF"), 0);
+    });
+    main.key("Esc");
+    for (int i = 0; i < 2; ++i) ui.boxes().answer(MsgButton::Ok);
+    ui.boxes().answer(MsgButton::Yes);
+    ui.boxes().answer(MsgButton::Ok);
+    ui.boxes().answer(MsgButton::Ok);  // "Confermi l'uscita?"
+    movements::SCARICO();
+
+    ASSERT_EQ(ui.messages().size(), 5u);
+    for (size_t i : {0u, 1u, 3u})
+        EXPECT_NE(ui.messages()[i].text.find("SCARICO.DBF"), std::string::npos) << ui.messages()[i].text;
+    EXPECT_EQ(ui.messages()[4].text, "Confermi l'uscita?");
+    EXPECT_EQ(idents, "[ROSSI]");
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(printers->documents().empty());
+    EXPECT_TRUE(t::readTable("SCARICO").empty());
+    EXPECT_EQ(num(t::articleByCode(t::kGomma), "GIACENZA"), 10);
 }
