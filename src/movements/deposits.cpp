@@ -22,9 +22,19 @@ void openSalesLocked()
     data::DBLOCK(false);
 }
 
-bool sameIdent(const std::string& ident)
+// The live movements of `day` carrying the identifier (compared without
+// trailing blanks), read through the date index on the table open in the
+// current slot; the scope is cleared again.
+std::vector<uint32_t> depositMovements(const std::string& ident, Date day)
 {
-    return rtrimmed(data::FIELDGET("ACCONTO").text()) == rtrimmed(ident);
+    data::ORDSCOPE(0, Value(day));
+    data::ORDSCOPE(1, Value(day));
+    std::vector<uint32_t> found;
+    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
+        if (rtrimmed(data::FIELDGET("ACCONTO").text()) == rtrimmed(ident)) found.push_back(data::RECNO());
+    data::ORDSCOPE(0, Value());
+    data::ORDSCOPE(1, Value());
+    return found;
 }
 
 } // namespace
@@ -33,13 +43,7 @@ bool depositTakenToday(const std::string& ident)
 {
     data::TableGuard guard;
     openSalesLocked();
-    // Only today's movements: the date index reads them and no others.
-    const Value today(platform::clock().today());
-    data::ORDSCOPE(0, today);
-    data::ORDSCOPE(1, today);
-    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
-        if (sameIdent(ident)) return true;
-    return false;
+    return !depositMovements(ident, platform::clock().today()).empty();
 }
 
 int settleDeposit(const std::string& ident, Date day)
@@ -48,12 +52,8 @@ int settleDeposit(const std::string& ident, Date day)
     if (rtrimmed(ident).empty()) return 0;
     data::TableGuard guard;
     openSalesLocked();
-    // Record order: a movement moved to today by the write below moves in the
-    // date index too, and must not be met again.
-    data::ORDSETFOCUS("");
-    std::vector<uint32_t> found;
-    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1))
-        if (data::FIELDGET("DATA").date() == day && sameIdent(ident)) found.push_back(data::RECNO());
+    // Noted first: the writes below move the movements in the date index.
+    const std::vector<uint32_t> found = depositMovements(ident, day);
     const Value today(platform::clock().today());
     for (uint32_t recno : found) {
         data::DBGOTO(recno);
