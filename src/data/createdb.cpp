@@ -283,7 +283,9 @@ bool MODITAB(const std::string& table, const Structure& structure)
         }
         return ok;
     } catch (const VeltError& e) {
-        report(e);
+        // Named after the table: the work file means nothing to the user.
+        const bool onWork = e.file() == workDbf || e.file() == fs::replaceExtension(workDbf, kMemoExt);
+        report(onWork ? namingTable(e, tablePath(table)) : e);
     } catch (const Abandon&) {
     }
     try {

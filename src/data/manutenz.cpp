@@ -84,7 +84,9 @@ void report(const VeltError& e)
 
 } // namespace
 
-void recoverTableFiles(const std::string& tableDbf)
+namespace {
+
+void recoverAside(const std::string& tableDbf)
 {
     const std::string oldDbf = asideDbf(tableDbf), oldDbt = asideDbt(tableDbf);
     const std::string tableDbt = fs::replaceExtension(tableDbf, kMemoExt);
@@ -109,6 +111,23 @@ void recoverTableFiles(const std::string& tableDbf)
     if (fs::exists(oldDbt))
         fs::renameReplace(oldDbt, tableDbt);
     fs::renameReplace(oldDbf, tableDbf);
+}
+
+} // namespace
+
+VeltError namingTable(const VeltError& e, const std::string& tableDbf)
+{
+    return VeltError(e.description(), {e.osCode(), e.subCode(), e.genCode()}, tableDbf, e.operation(), e.subsystem(),
+                     e.severe(), e.where());
+}
+
+void recoverTableFiles(const std::string& tableDbf)
+{
+    try {
+        recoverAside(tableDbf);
+    } catch (const VeltError& e) {
+        throw namingTable(e, tableDbf);  // the aside files are no names the user knows
+    }
 }
 
 bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, bool copyOver,
@@ -207,9 +226,8 @@ void PACKTABLE(const std::vector<std::string>& staleIndexes)
         // the message names the user's table, not the work file.
         removeQuietly(work);
         removeQuietly(fs::replaceExtension(work, kMemoExt));
-        if (e.file() != file && (e.file() == work || e.file() == fs::replaceExtension(work, kMemoExt)))
-            throw VeltError(e.description(), {e.osCode(), e.subCode(), e.genCode()}, file, e.operation(),
-                            e.subsystem(), e.severe(), e.where());
+        if (e.file() == work || e.file() == fs::replaceExtension(work, kMemoExt))
+            throw namingTable(e, file);
         throw;
     }
     // The old table stays open (and held) while the packed one takes its

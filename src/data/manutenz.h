@@ -17,6 +17,8 @@
 // maintenance until it has finished. A start that finds the marker (or an
 // index file missing) runs the maintenance again, so an index never outlives
 // the table it was built on.
+#include "util/errors.h"
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ bool maintenanceInterrupted();
 // comes in.
 bool replaceTableFiles(const std::string& workDbf, const std::string& tableDbf, bool copyOver,
                        const std::string& failure = {}, const std::vector<std::string>& staleIndexes = {});
+
+// The same failure, naming the table instead of a work or aside file of it.
+VeltError namingTable(const VeltError& e, const std::string& tableDbf);
 
 // Completes or undoes a replacement that a crash interrupted: with the table
 // file missing and its aside copy present, the aside files go back; with both

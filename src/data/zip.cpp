@@ -205,7 +205,8 @@ bool ZIP(const std::string& archive, const std::vector<std::string>& files)
     // survives every failure.
     const std::string work =
         fs::joinPath(fs::parentDirectory(archive), std::string(1, kTempMark) + fs::lastComponent(archive));
-    const std::string creationFailure = "Si è verificato un errore durante la creazione del file;;" + archive;
+    const std::string creationFailure =
+        "Si è verificato un errore durante la creazione del file;;" + fs::shownName(archive);
     ArchiveIo io;
     const auto failed = [&](const std::string& text) {
         removeQuietly(work);

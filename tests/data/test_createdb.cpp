@@ -17,6 +17,12 @@ namespace {
 
 namespace fs = platform::fs;
 using data::FieldDef;
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 using data::NotifyEvent;
 
 class CreateDbTest : public TableTest {
@@ -152,6 +158,24 @@ TEST_F(CreateDbTest, ConversionsCarryLiveRecordsAndFitValues)
     EXPECT_EQ(column("SCARICO", "TOTALE"), (std::vector<Value>{1234.50, 12.5, 0.0}));
     EXPECT_FALSE(fs::exists(dir.file("TEMPDBF_.DBF")));
     EXPECT_FALSE(fs::exists(dir.file("ARTICOLI.OLD")));
+}
+
+TEST_F(CreateDbTest, ConversionKeepsTheOriginalFilesAndSaysSo)
+{
+    // A supplier field widened by hand from 30 to 35: the conversion cuts it
+    // back, and the original files stay where the user finds them.
+    makeTable("VARIE", variant("VARIE", "FORNITORE", {"FORNITORE", 'C', 35, 0}),
+              {{{"FORNITORE", Value("Rossi")}, {"NOTE", Value("nota")}}});
+    const std::string dbf = fileBytes(dir.file("VARIE.DBF")), dbt = fileBytes(dir.file("VARIE.DBT"));
+    ASSERT_TRUE(check());
+    const auto kept = fs::listDirectory(dir.file(data::kOriginalsFolder));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept[0].starts_with("VARIE_")) << kept[0];
+    EXPECT_EQ(fileBytes(dir.file(data::kOriginalsFolder) + "/" + fs::baseName(kept[0]) + ".DBF"), dbf);
+    EXPECT_EQ(fileBytes(dir.file(data::kOriginalsFolder) + "/" + fs::baseName(kept[0]) + ".DBT"), dbt);
+    EXPECT_EQ(note->messages(), (std::vector<std::string>{"L'archivio VARIE è stato convertito alla nuova struttura.;"
+                                                          "Una copia dei file originali è nella cartella CONVERTITI."}));
+    EXPECT_EQ(fieldOf("VARIE", "FORNITORE").width, data::findTable("VARIE")->field("FORNITORE")->width);
 }
 
 TEST_F(CreateDbTest, ExtraFieldAloneTriggersNoConversion)
