@@ -302,16 +302,17 @@ bool MANUTENZIONE(bool interactive)
     TableGuard guard;
     DBSELECTAREA(0);
     for (const TableSpec& t : catalogue()) {
-        bool ok = false;
+        bool ok = false, packed = false;
+        std::vector<std::string> indexFiles;
+        for (const IndexFile& ix : t.indexes)
+            indexFiles.push_back(indexPath(ix.file));
         try {
             if (!marker)
                 marker.emplace();
             recoverTableFiles(tablePath(t.name));
             DBOPEN(false, t.name, {}, false, false);
-            std::vector<std::string> indexFiles;
-            for (const IndexFile& ix : t.indexes)
-                indexFiles.push_back(indexPath(ix.file));
             PACKTABLE(indexFiles);
+            packed = true;
             for (const IndexFile& ix : t.indexes)
                 ORDBUILD(ix.file, ix.keyText);
             DBCLOSE();
@@ -327,6 +328,12 @@ bool MANUTENZIONE(bool interactive)
             } catch (const VeltError& e) {
                 report(e);
             }
+            // An index half built on the packed table is no index: better
+            // none (a clear message where it is needed) until the next
+            // start rebuilds them all.
+            if (packed)
+                for (const std::string& ix : indexFiles)
+                    removeQuietly(ix);
             done = false;
             break;
         }

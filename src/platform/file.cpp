@@ -154,8 +154,20 @@ void File::readExact(uint64_t offset, void* buf, size_t n) const
     if (readAt(offset, buf, n) != n) throw corruptFile(path_, "file shorter than its structure");
 }
 
+namespace {
+std::function<int(const std::string&, size_t)>& writeFault()
+{
+    static std::function<int(const std::string&, size_t)> f;
+    return f;
+}
+} // namespace
+
+void setWriteFault(std::function<int(const std::string& path, size_t n)> fault) { writeFault() = std::move(fault); }
+
 void File::writeAt(uint64_t offset, const void* buf, size_t n)
 {
+    if (writeFault())
+        if (const int err = writeFault()(path_, n)) throwErrno(err, path_, "write");
     size_t done = 0;
     auto* p = static_cast<const char*>(buf);
     while (done < n) {

@@ -17,6 +17,7 @@
 // Every failure throws a VeltError naming the file (fileError / diskFull).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace velt::platform {
@@ -118,6 +119,11 @@ int osCodeFromErrno(int err);
 // Throws the VeltError for errno `err` on `path` during `operation`:
 // ENOSPC/EDQUOT -> diskFull, everything else -> fileError(osCodeFromErrno).
 [[noreturn]] void throwErrno(int err, const std::string& path, const std::string& operation);
+
+// Tests: a function called before every File::writeAt with the file's path
+// and the byte count; a non-zero errno value it returns (ENOSPC, EIO) fails
+// that write as the system would. An empty function removes it.
+void setWriteFault(std::function<int(const std::string& path, size_t n)> fault);
 
 // Sleeps a short while between attempts of a non-blocking lock (a few
 // hundred microseconds); used by the short internal waits of the formats.

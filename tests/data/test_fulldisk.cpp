@@ -2,15 +2,18 @@
 // the test mounts (tmpfs; skipped where the test may not mount one): the
 // operation stops with a message that names the user's file, removes its
 // work files at once, and leaves the data (and the previous archive) as they
-// were. And a data directory on a read-only file system: the start checks it
-// without trying to write.
+// were. The same through a write fault injected in the platform file layer,
+// where a disk fills at a chosen moment. And a data directory on a read-only
+// file system: the start checks it without trying to write.
 #include "data/backup.h"
+#include "data/staging.h"
 #include "data/zip.h"
 #include "dircheck.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "shop_fixture.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <sys/mount.h>
@@ -93,6 +96,31 @@ std::vector<std::string> markedFiles(const std::string& dir)
 
 using FullDiskTest = ShopTest;
 
+// Writes to files whose path contains `where` fail with ENOSPC once `after`
+// bytes of them went through, while the guard lives.
+class DiskFillsAt {
+public:
+    DiskFillsAt(std::string where, uint64_t after)
+    {
+        platform::setWriteFault([where = std::move(where), after, written = uint64_t(0)](const std::string& path,
+                                                                                          size_t n) mutable {
+            if (path.find(where) == std::string::npos)
+                return 0;
+            written += n;
+            return written > after ? ENOSPC : 0;
+        });
+    }
+    ~DiskFillsAt() { platform::setWriteFault({}); }
+};
+
+std::map<std::string, std::string> snapshot(const std::string& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& n : fs::listDirectory(dir))
+        out[n] = fs::isDirectory(fs::joinPath(dir, n)) ? "<dir>" : fileBytes(fs::joinPath(dir, n));
+    return out;
+}
+
 TEST_F(FullDiskTest, BackupKeepsThePreviousArchiveAndSaysTheDiskIsFull)
 {
     SmallDisk disk(1024);
@@ -156,20 +184,49 @@ TEST_F(FullDiskTest, RestoreThatWouldNotFitChangesNothing)
         InDirectory in(disk.path());
         makeShop("A", 1000);
         disk.fillLeaving(3 * 1024 * 1024);
-        std::map<std::string, std::string> before;
-        for (const auto& n : fs::listDirectory(disk.path()))
-            before[n] = fileBytes(disk.file(n));
+        const auto before = snapshot(disk.path());
         note->clear();
         dialogs->answer(dir.file("b.zip"));
         EXPECT_FALSE(data::RICARICA());
         EXPECT_EQ(note->messages(), (std::vector<std::string>{"Spazio sul disco insufficiente per ripristinare i dati di;;" +
                                                               dir.file("b.zip") + ";;Nessun dato è stato modificato."}));
-        std::map<std::string, std::string> after;
-        for (const auto& n : fs::listDirectory(disk.path()))
-            after[n] = fileBytes(disk.file(n));
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(snapshot(disk.path()), before);
         data::CLOSEALL();
     }
+}
+
+TEST_F(FullDiskTest, DiskFillingWhileARestoreExtractsChangesNothing)
+{
+    makeShop("B", 20000);
+    ASSERT_TRUE(data::ZIP(dir.file("b.zip"), data::backupFiles()));
+    makeShop("A", 500);
+    const auto before = snapshot(dir.path());
+    {
+        DiskFillsAt full(data::stagingFolderName(), 1 << 20);
+        dialogs->answer(dir.file("b.zip"));
+        EXPECT_FALSE(data::RICARICA());
+    }
+    EXPECT_EQ(note->messages(), (std::vector<std::string>{"Spazio sul disco insufficiente per ripristinare il file;;"
+                                                          "ARTICOLI.DBF;;Nessun dato è stato modificato."}));
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(FullDiskTest, DiskFillingWhileAnIndexIsBuiltLeavesNoHalfIndex)
+{
+    makeShop("A", 20000);
+    const auto codes = live("ARTICOLI", "CODNEG");
+    {
+        DiskFillsAt full("CODNEG.NTX", 64 * 1024);
+        EXPECT_FALSE(data::MANUTENZIONE(false));
+    }
+    // The packed table stands without index files rather than with a half
+    // one; the next start builds them.
+    for (const char* ix : {"DESCRIZ.NTX", "CODNEG.NTX", "CODFOR.NTX"})
+        EXPECT_FALSE(fs::exists(dir.file(ix))) << ix;
+    EXPECT_EQ(live("ARTICOLI", "CODNEG"), codes);
+    EXPECT_TRUE(data::maintenanceInterrupted());
+    restart();
+    expectSoundDataDirectory(dir.path());
 }
 
 TEST_F(FullDiskTest, ReadOnlyDataDirectoryStartsWithoutTryingToWrite)
