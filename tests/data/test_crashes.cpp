@@ -4,7 +4,8 @@
 // restored tables, no index out of step with its table, the previous backup
 // archive intact. Each operation runs in a real child process; the moments
 // come from seeded generators. VELT_CRASH_ROUNDS sets the rounds per
-// operation (a few by default, so the suite stays quick).
+// operation (a few by default, so the suite stays quick), VELT_CRASH_SEED
+// another set of moments.
 #include "data/backup.h"
 #include "data/createdb.h"
 #include "data/manutenz.h"
@@ -35,6 +36,12 @@ int rounds()
     return v && std::atoi(v) > 0 ? std::atoi(v) : 5;
 }
 
+unsigned seedOffset()
+{
+    const char* v = std::getenv("VELT_CRASH_SEED");
+    return v ? unsigned(std::strtoul(v, nullptr, 10)) : 0;
+}
+
 class CrashTest : public ShopTest {
 protected:
     void checkDirectory(const std::string& round)
@@ -60,6 +67,7 @@ protected:
         }
         const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
         after("uncut");
+        seed += seedOffset();
         std::mt19937 rng(seed);
         for (int r = 0; r < rounds(); ++r) {
             before(r);
@@ -84,6 +92,7 @@ TEST_F(CrashTest, MaintenanceFromTheMenu)
     makeShop("A", 20000);
     const auto codes = live("ARTICOLI", "CODNEG");
     const auto notes = live("VARIE", "FORNITORE");
+    int interrupted = 0, other = 0;
     crashRounds(
         11, [] { data::MANUTENZIONE(true); },
         [&](int) {
@@ -94,11 +103,14 @@ TEST_F(CrashTest, MaintenanceFromTheMenu)
             data::DBCLOSE();
         },
         [&](const std::string& round) {
+            (data::maintenanceInterrupted() ? interrupted : other)++;
             restart();
             EXPECT_EQ(live("ARTICOLI", "CODNEG"), codes) << round;
             EXPECT_EQ(live("VARIE", "FORNITORE"), notes) << round;
             checkDirectory(round);
         });
+    std::printf("maintenance rounds: %d killed while it ran, %d before it began or after it ended\n", interrupted,
+                other);
 }
 
 TEST_F(CrashTest, Restore)

@@ -211,6 +211,36 @@ TEST_F(FullDiskTest, DiskFillingWhileARestoreExtractsChangesNothing)
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+TEST_F(FullDiskTest, RestoreWhoseIndexBuildFailsSaysSoAndTheNextStartFinishesIt)
+{
+    makeShop("B", 20000);
+    const auto codesB = live("ARTICOLI", "CODNEG");
+    ASSERT_TRUE(data::ZIP(dir.file("b.zip"), data::backupFiles()));
+    makeShop("A", 500);
+    {
+        DiskFillsAt full("CODNEG.NTX", 64 * 1024);
+        dialogs->answer(dir.file("b.zip"));
+        EXPECT_FALSE(data::RICARICA());
+    }
+    // The tables are the archive's; the index that failed is named, and the
+    // user is told that the data are back but the indexes are not, never
+    // that the restore is complete.
+    std::vector<std::string> failed;
+    for (const auto& e : note->events)
+        if (e.kind == data::NotifyEvent::Error)
+            failed.push_back(fs::shownName(e.title));
+    EXPECT_EQ(failed, std::vector<std::string>{"CODNEG.NTX"});
+    EXPECT_EQ(note->messages(),
+              (std::vector<std::string>{"I dati sono stati ripristinati, ma la ricostruzione degli indici non è "
+                                        "riuscita.;Sarà ripetuta al prossimo avvio del programma."}));
+    EXPECT_EQ(live("ARTICOLI", "CODNEG"), codesB);
+    EXPECT_TRUE(data::maintenanceInterrupted());
+    restart();
+    EXPECT_TRUE(note->sawWait("Ricostruzione degli indici in corso."));
+    EXPECT_EQ(live("ARTICOLI", "CODNEG"), codesB);
+    expectSoundDataDirectory(dir.path());
+}
+
 TEST_F(FullDiskTest, DiskFillingWhileAnIndexIsBuiltLeavesNoHalfIndex)
 {
     makeShop("A", 20000);
