@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-liberation2
   python3 python3-dbfread unzip
   xvfb xauth x11-utils imagemagick poppler-utils zbar-tools
+  cups printer-driver-cups-pdf
+  desktop-file-utils lintian
 )
 
 SUDO=""

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test headless.
+# Sets everything up, builds, runs every test headless, then builds the
+# Debian package, installs it and checks the installed program
+# (scripts/package.sh --check).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -9,3 +11,4 @@ cd "$here"
 eval "$("$here/scripts/cups.sh")"
 export QT_QPA_PLATFORM=offscreen
 ctest --preset default
+"$here/scripts/package.sh" --check

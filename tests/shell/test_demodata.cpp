@@ -160,3 +160,19 @@ TEST(DemoData, FourWeeksOfLoadsAndSalesBeforeTodayWithADepositOpenAndOneSettled)
     EXPECT_EQ(slurp(again / "SCARICO.DBF"), slurp(dir / "SCARICO.DBF"));
     EXPECT_EQ(slurp(again / "ARTICOLI.DBF"), slurp(dir / "ARTICOLI.DBF"));
 }
+
+TEST(DemoData, AnOptionOrNoDirectoryGetsTheUsageAndMakesNothing)
+{
+    test::TempDataDir here;
+    const std::string exe = std::string(std::getenv("VELT_TEST_BIN")) + "/src/shell/demo/velt_demodata";
+    for (const std::string args : {"--help", "-h", "''", ""}) {
+        SCOPED_TRACE(args);
+        const int status = std::system(("cd '" + here.path() + "' && '" + exe + "' " + args + " 2>err.txt").c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(slurp(fs::path(here.path()) / "err.txt").rfind("uso: velt_demodata CARTELLA\n", 0), 0u);
+        std::vector<std::string> made;
+        for (const auto& e : fs::directory_iterator(here.path()))
+            if (e.path().filename() != "err.txt") made.push_back(e.path().filename().string());
+        EXPECT_TRUE(made.empty()) << made.front();
+    }
+}

@@ -6,7 +6,8 @@
 // Sizes: bar buttons of the main window 32 x 32, print preview buttons 24 x 24,
 // the small dialog buttons (OK, CANCEL, PRINT) 16 x 16, the icon 64 x 64, the
 // information-box picture 100 x 100, the zoom cursor 32 x 32 (hot spot at the
-// lens centre, 12,12). Backgrounds are fully transparent; the button draws
+// lens centre, 12,12); the installed program's icon (icons/hicolor/NxN/apps/
+// velt.png) from 16 x 16 to 256 x 256. Backgrounds are fully transparent; the button draws
 // the top-left pixel's colour transparent, which keeps them so.
 #include <QDir>
 #include <QFont>
@@ -391,6 +392,10 @@ void drawAll()
     });
     // ---- icon and information box -------------------------------------
     save(B, "ICONA", 64, 64, [](QPainter& p) { shopFront(p, 0, 0, 64); });
+    // The same drawing as the installed program's icon, at the sizes desktops
+    // look for in the hicolor theme.
+    for (int n : {16, 22, 24, 32, 48, 64, 128, 256})
+        save(QStringLiteral("icons/hicolor/%1x%1/apps").arg(n), "velt", n, n, [n](QPainter& p) { shopFront(p, 0, 0, n); });
     save(B, "ORLU", 100, 100, [](QPainter& p) {
         QLinearGradient g(0, 0, 0, 100);
         g.setColorAt(0, QColor(236, 243, 252));

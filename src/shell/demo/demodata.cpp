@@ -178,8 +178,10 @@ bool fillDemoShop()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: velt_demodata CARTELLA\n");
+    // An option typed by habit ("--help") is no directory to fill.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        std::fprintf(stderr, "uso: velt_demodata CARTELLA\n"
+                             "Crea in CARTELLA (creata se manca) gli archivi di VELT con i dati di un negozio dimostrativo.\n");
         return 2;
     }
     std::error_code ec;
