@@ -38,7 +38,8 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 # The desktop entry's command, started as a new user would start it: no data
 # directory yet, no VELT_DATA.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-(cd / && env -u VELT_DATA -u XDG_DATA_HOME HOME="$work/home" QT_QPA_PLATFORM=offscreen \
+# Every step execs the next, so $pid ends up being the program itself.
+(cd / && exec env -u VELT_DATA -u XDG_DATA_HOME HOME="$work/home" QT_QPA_PLATFORM=offscreen \
    sh -c "exec $exec_line" >"$work/velt.log" 2>&1) &
 pid=$!
 data="$work/home/.local/share/velt"
