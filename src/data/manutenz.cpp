@@ -307,8 +307,15 @@ bool MANUTENZIONE(bool interactive)
         for (const IndexFile& ix : t.indexes)
             indexFiles.push_back(indexPath(ix.file));
         try {
-            if (!marker)
-                marker.emplace();
+            if (!marker) {
+                try {
+                    marker.emplace();
+                } catch (const VeltError& e) {
+                    // The marker is no file the user knows: the table it
+                    // could not maintain is.
+                    throw namingTable(e, tablePath(t.name));
+                }
+            }
             recoverTableFiles(tablePath(t.name));
             DBOPEN(false, t.name, {}, false, false);
             PACKTABLE(indexFiles);

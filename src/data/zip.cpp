@@ -306,8 +306,12 @@ bool UNZIP(const std::string& archive)
     std::optional<RestoreStage> stage;
     try {
         stage.emplace(dataDir);
-    } catch (const VeltError&) {
-        return refuse(kExtractFailure + fs::shownName(archive));
+    } catch (const VeltError& err) {
+        // Nothing of the archive is at fault: the data directory cannot take
+        // the staging folder (read-only, no rights) or another copy restores.
+        if (err.osCode() == oscode::SharingViolation)
+            return refuse("È in corso un ripristino da un altro terminale.");
+        return refuse("Impossibile scrivere nella cartella dei dati;;" + fs::shownName(dataDir));
     }
     size_t i = 0;
     uint64_t still = total;

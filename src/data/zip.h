@@ -30,7 +30,8 @@ bool ZIP(const std::string& archive, const std::vector<std::string>& files);
 // (restorecheck.h) and none may be in use by another copy. Only then are
 // they moved into place as one unit. Every refusal or failure leaves the
 // data directory as it was and says so: its message names the entry (long
-// names elided) and ends with ";;Nessun dato è stato modificato.".
+// names elided; the data directory itself when it cannot be written) and
+// ends with ";;Nessun dato è stato modificato.".
 bool UNZIP(const std::string& archive);
 
 // The bare name an entry is extracted under ("" when it is refused or is a

@@ -274,6 +274,19 @@ TEST_F(FullDiskTest, ReadOnlyDataDirectoryStartsWithoutTryingToWrite)
         EXPECT_NE(e.kind, data::NotifyEvent::Error) << e.text << " " << e.title;
     EXPECT_EQ(live("FORNITOR", "FORNITORE").size(), 300u - 300u / 7);
     data::CLOSEALL();
+    // What cannot be done there says so naming what the user knows: the
+    // table, the data directory; a backup of it can still be made elsewhere.
+    note->clear();
+    EXPECT_FALSE(data::MANUTENZIONE(false));
+    ASSERT_EQ(note->events.size(), 3u);  // wait, failure, wait closed
+    EXPECT_EQ(note->events[1].kind, data::NotifyEvent::Error);
+    EXPECT_EQ(fs::shownName(note->events[1].title), "ARTICOLI.DBF");
+    ASSERT_TRUE(data::ZIP(dir.file("copia.zip"), data::backupFiles()));
+    note->clear();
+    dialogs->answer(dir.file("copia.zip"));
+    EXPECT_FALSE(data::RICARICA());
+    EXPECT_EQ(note->messages(), (std::vector<std::string>{"Impossibile scrivere nella cartella dei dati;;" + disk.path() +
+                                                          ";;Nessun dato è stato modificato."}));
 }
 
 } // namespace

@@ -159,6 +159,17 @@ TEST_F(RestoreTest, GoodArchiveReplacesTablesAndTheirIndexes)
     EXPECT_FALSE(fs::exists(dir.file(data::stagingFolderName())));
 }
 
+TEST_F(RestoreTest, RestoreRunningInAnotherCopyIsLeftAlone)
+{
+    ASSERT_TRUE(data::ZIP(dir.file("good.zip"), data::backupFiles()));
+    data::RestoreStage other(dir.path());
+    const auto before = snapshot();
+    EXPECT_FALSE(restore("good.zip"));
+    EXPECT_EQ(note->messages(), (std::vector<std::string>{"È in corso un ripristino da un altro terminale.;;"
+                                                          "Nessun dato è stato modificato."}));
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(RestoreTest, InterruptedRestoreIsUndoneBeforeItsMarkAndCompletedAfter)
 {
     ASSERT_TRUE(data::ZIP(dir.file("good.zip"), {"ARTICOLI.DBF"}));
