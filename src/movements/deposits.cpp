@@ -3,6 +3,7 @@
 
 #include "data/tables.h"
 #include "platform/clock.h"
+#include "util/errors.h"
 #include "util/strfmt.h"
 
 #include <cstdint>
@@ -37,6 +38,17 @@ std::vector<uint32_t> depositMovements(const std::string& ident, Date day)
     return found;
 }
 
+// Gives the movements this date and identifier, each committed.
+void moveDeposit(const std::vector<uint32_t>& movements, const Value& date, const Value& ident)
+{
+    for (uint32_t recno : movements) {
+        data::DBGOTO(recno);
+        data::FIELDPUT("DATA", date);
+        data::FIELDPUT("ACCONTO", ident);
+        data::DBCOMMIT();
+    }
+}
+
 } // namespace
 
 bool depositTakenToday(const std::string& ident)
@@ -54,13 +66,19 @@ int settleDeposit(const std::string& ident, Date day)
     openSalesLocked();
     // Noted first: the writes below move the movements in the date index.
     const std::vector<uint32_t> found = depositMovements(ident, day);
-    const Value today(platform::clock().today());
-    for (uint32_t recno : found) {
-        data::DBGOTO(recno);
-        data::FIELDPUT("DATA", today);
-        data::FIELDPUT("ACCONTO", Value(std::string()));
+    try {
+        moveDeposit(found, Value(platform::clock().today()), Value(std::string()));
+    } catch (const VeltError&) {
+        // All or nothing: the movements already moved go back, so the
+        // deposit stands whole, as the user is told, and can be settled
+        // again. Should the disk refuse this too, the failure reported is
+        // the first one, which already names the table.
+        try {
+            moveDeposit(found, Value(day), Value(ident));
+        } catch (const VeltError&) {
+        }
+        throw;
     }
-    data::DBCOMMIT();
     return int(found.size());
 }
 

@@ -6,6 +6,7 @@
 
 #include "movements/counter_sale.h"
 #include "movements/movements.h"
+#include "platform/file.h"
 #include "platform/qt/printers.h"
 #include "reports/pagefile.h"
 #include "reports/printer.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace velt;
 using velt::platform::MsgButton;
@@ -420,4 +422,47 @@ TEST_F(Deposits, AnUnreadableSalesTableIsReportedAndChangesNothing)
     EXPECT_TRUE(printers->documents().empty());
     EXPECT_TRUE(t::readTable("SCARICO").empty());
     EXPECT_EQ(num(t::articleByCode(t::kGomma), "GIACENZA"), 10);
+}
+
+// A settlement is all or nothing: a write refused half way (here the second
+// movement's) is reported by the file's name and leaves every movement of
+// the deposit where it was, so the settlement can simply be made again.
+TEST_F(Deposits, ASettlementRefusedHalfWayMovesNoMovement)
+{
+    const Date saleDay = kToday.addDays(-2);
+    t::addRecords("SCARICO", {{{"SCARICO", Value(1)}, {"DATA", Value(saleDay)}, {"CODICE", Value(std::string(t::kGomma))},
+                               {"ACCONTO", Value(std::string("ROSSI"))}},
+                              {{"SCARICO", Value(1)}, {"DATA", Value(saleDay)}, {"CODICE", Value(std::string(t::kPenna))},
+                               {"ACCONTO", Value(std::string("ROSSI"))}}});
+    std::vector<std::string> afterFailure;
+    UiScript ui;
+    auto& main = ui.next();
+    main.then([](TDIALOG&) {
+        platform::setWriteFault([writes = 0](const std::string& path, size_t) mutable {
+            return path.find("SCARICO.DBF") != std::string::npos && ++writes == 2 ? EIO : 0;
+        });
+    });
+    main.key("F3");
+    ui.next().type(101, "ROSSI").type(102, saleDay.toText()).click(201);
+    main.then([&](TDIALOG&) {
+        platform::setWriteFault({});
+        for (const auto& r : t::readTable("SCARICO"))
+            afterFailure.push_back(r.at("DATA").date().toText() + " " + text(r, "ACCONTO"));
+    });
+    main.key("F3");
+    ui.next().type(101, "ROSSI").type(102, saleDay.toText()).click(201);
+    main.key("Esc");
+    ui.boxes().answer(MsgButton::Ok);
+    movements::SCARICO();
+    platform::setWriteFault({});
+
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_NE(ui.messages()[0].text.find("SCARICO.DBF"), std::string::npos) << ui.messages()[0].text;
+    const std::string deposit = saleDay.toText() + " ROSSI";
+    EXPECT_EQ(afterFailure, (std::vector<std::string>{deposit, deposit}));
+    // Made again: both settled.
+    for (const auto& r : t::readTable("SCARICO")) {
+        EXPECT_EQ(r.at("DATA").date(), kToday);
+        EXPECT_EQ(text(r, "ACCONTO"), "");
+    }
 }
