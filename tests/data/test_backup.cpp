@@ -154,7 +154,8 @@ TEST_F(BackupTest, RestoreOfForeignArchiveWithPathsPacksAndReindexes)
         "/usr/bin/python3 -c \"import zipfile; s=zipfile.ZipFile('orig.zip'); "
         "d=zipfile.ZipFile('altro.zip','w',zipfile.ZIP_DEFLATED); d.writestr('backup/', ''); "
         "d.writestr('backup/dati/ARTICOLI.DBF', s.read('ARTICOLI.DBF')); "
-        "d.writestr('backup\\\\\\\\USERS.DBF', s.read('USERS.DBF')); d.writestr('x/..', 'no'); d.close()\"");
+        "d.writestr('backup\\\\\\\\USERS.DBF', s.read('USERS.DBF')); d.writestr('x/..', 'no'); "
+        "d.writestr('LEGGIMI.TXT', 'x' * 100000); d.writestr('VELT.CFG', '[Vars]'); d.close()\"");
     ASSERT_EQ(rc, 0) << out;
     fs::removeFile(dir.file("orig.zip"));
     // The shop's tables now differ from the archive.
@@ -179,6 +180,10 @@ TEST_F(BackupTest, RestoreOfForeignArchiveWithPathsPacksAndReindexes)
     data::DBCLOSE();
     EXPECT_TRUE(fs::exists(dir.file("USERS.NTX")));
     EXPECT_FALSE(fs::exists(dir.file("backup")));
+    // Only tables and memo files come back: no other file of the archive
+    // is written, and none is put in place of the configuration.
+    EXPECT_FALSE(fs::exists(dir.file("LEGGIMI.TXT")));
+    EXPECT_FALSE(fs::exists(dir.file("VELT.CFG")));
     EXPECT_FALSE(fs::exists(dir.file("..")) && fs::isRegularFile(dir.file("..")));
     for (const auto& name : fs::listDirectory(dir.path()))
         EXPECT_NE(name.front(), data::kTempMark) << "leftover " << name;

@@ -38,6 +38,10 @@ elif mode == 'duplicate':
     d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); copy(d)
     import warnings; warnings.simplefilter('ignore')
     d.writestr('ARTICOLI.DBF', b'\x03garbage' * 100); d.close()
+elif mode == 'otherspelling':
+    # The same table again under another spelling and a folder of its own.
+    d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); copy(d)
+    d.writestr('vecchi/articoli.dbf', s.read('FORNITOR.DBF')); d.close()
 elif mode == 'truncated':
     d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); copy(d, ('ARTICOLI.DBF',))
     a = s.read('ARTICOLI.DBF'); d.writestr('ARTICOLI.DBF', a[:len(a) - 100]); d.close()
@@ -61,6 +65,9 @@ elif mode == 'longname':
 elif mode == 'wrongtable':
     d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); copy(d, ('ARTICOLI.DBF',))
     d.writestr('ARTICOLI.DBF', s.read('FORNITOR.DBF')); d.close()
+elif mode == 'memocut':
+    d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); copy(d, ('VARIE.DBT',))
+    m = s.read('VARIE.DBT'); d.writestr('VARIE.DBT', m[:len(m) - 600]); d.close()
 elif mode == 'memoalone':
     d = zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED); d.writestr('VARIE.DBT', s.read('VARIE.DBT')); d.close()
 )PY";
@@ -111,6 +118,10 @@ protected:
 
 TEST_F(RestoreTest, HostileArchivesChangeNothingAndSaySo)
 {
+    // A note long enough that a memo file cut short still has its header.
+    data::DBOPEN(true, "VARIE", {}, true, false);
+    append({{"FORNITORE", Value("Rossi")}, {"NOTE", Value(std::string(2000, 'n'))}});
+    data::DBCLOSE();
     ASSERT_TRUE(data::ZIP(dir.file("good.zip"), data::backupFiles()));
     // The shop goes on after the backup: the directory differs from the archive.
     addArticles({"QUATTRO"});
@@ -121,6 +132,7 @@ TEST_F(RestoreTest, HostileArchivesChangeNothingAndSaySo)
     } cases[] = {
         {"symlink", "Il file ARTICOLI.DBF contenuto nell'archivio non è un file normale."},
         {"duplicate", "Il file ARTICOLI.DBF compare più volte nell'archivio."},
+        {"otherspelling", "Il file ARTICOLI.DBF compare più volte nell'archivio."},
         {"truncated", "Il file ARTICOLI.DBF contenuto nell'archivio risulta corrotto."},
         {"zeros", "Il file FOTO.DBF contenuto nell'archivio risulta corrotto."},
         {"badcrc", "Si è verificato un errore durante la decompressione del file;;ETICHETT.DBF"},
@@ -128,6 +140,7 @@ TEST_F(RestoreTest, HostileArchivesChangeNothingAndSaySo)
         {"longname", "Si è verificato un errore durante la decompressione del file;;" + std::string(29, 'A') +
                          "..." + std::string(24, 'A') + ".DBF"},
         {"wrongtable", "Il file ARTICOLI.DBF contenuto nell'archivio non ha la struttura dell'archivio ARTICOLI."},
+        {"memocut", "Il file VARIE.DBT contenuto nell'archivio risulta corrotto."},
         {"memoalone", "Nell'archivio manca il file VARIE.DBF, che accompagna VARIE.DBT."},
     };
     for (const auto& c : cases) {
