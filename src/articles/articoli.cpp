@@ -24,12 +24,7 @@ constexpr const char* kAlias = "ARTICOLI";
 template <class F>
 auto inList(F&& work)
 {
-    struct Back {
-        int slot;
-        ~Back() { data::DBSELECTAREA(slot); }
-    } back{data::SELECT()};
-    data::DBSELECTAREA(kAlias);
-    return work();
+    return data::INAREA(kAlias, std::forward<F>(work));
 }
 
 // The list has a current article (the view is not empty, the cursor not at

@@ -2,7 +2,6 @@
 #include "articles/ricerca.h"
 
 #include "articles/articles.h"
-#include "data/notify.h"
 #include "ui/button.h"
 #include "ui/combobox.h"
 #include "ui/dialog.h"
@@ -32,29 +31,6 @@ void seekCode(const char* index, const std::string& code, const char* notFound)
     if (!found) {
         data::DBGOTO(was);
         POPMSG(notFound, 1);
-    }
-}
-
-// Builds the filtered view. A view that cannot be built leaves the table in
-// description order with every index it had and the cursor where it was; the
-// failure has been reported to the error handler.
-void setView(const data::ViewCondition& filter)
-{
-    const uint32_t was = data::RECNO();
-    const std::string own = data::viewPath(data::SELECT());
-    std::vector<std::string> indexes = data::ORDLIST();
-    indexes.erase(std::remove(indexes.begin(), indexes.end(), own), indexes.end());
-    try {
-        data::DBSETVIEW(filter);
-    } catch (const VeltError& e) {
-        try {
-            data::notifier().error(e);
-        } catch (const Abandon&) {
-            // Only the search is given up: the list stays open.
-        }
-        if (data::ORDLIST().empty()) data::ORDLIST(indexes);
-        if (!data::HASVIEW()) data::ORDSETFOCUS("DESCRIZ");
-        data::DBGOTO(was);
     }
 }
 
@@ -113,7 +89,7 @@ void searchArticles(const ArticleSearch& s)
         seekCode("CODFOR", rtrimmed(s.codfor), "Codice fornitore non trovato.");
         return;
     }
-    if (data::ViewCondition filter = articleFilter(s)) setView(filter);
+    if (data::ViewCondition filter = articleFilter(s)) data::DBTRYVIEW(filter, "DESCRIZ");
 }
 
 void RICERCA()
@@ -154,19 +130,14 @@ void RICERCA()
         TCOMBOBOX::REDEFINE(106 + n, bindVar(tipo[size_t(n)]), dlg,
                             {.items = types[size_t(n)], .varname = "tipo" + std::to_string(n + 1)});
 
-    bool all = false;
-    CONFIRMBUTTON(201, dlg);
-    CANCELBUTTON(202, dlg);
-    CANCELBUTTON(203, dlg, [&] { all = true; });
-    dlg.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dlg, false); }, .resize16 = true});
-
-    if (all) {
+    const SearchEnd end = ACTIVATESEARCH(dlg);
+    if (end == SearchEnd::All) {
         data::DBCLEARVIEW();
         data::ORDSETFOCUS("DESCRIZ");
         data::DBGOTOP();
         return;
     }
-    if (dlg.NRESULT != 1) return;
+    if (end != SearchEnd::Confirmed) return;
     ArticleSearch s;
     s.codneg = codneg.text();
     s.codfor = codfor.text();

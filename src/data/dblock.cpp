@@ -84,6 +84,17 @@ void DBDEL(bool commit)
     wa.unlockAll();
 }
 
+void DBFORMREC(uint32_t recno)
+{
+    if (!recno) {
+        DBAPP();
+        return;
+    }
+    DBGOTO(recno);
+    DBLOCK(true);
+    DBRECALL();
+}
+
 bool DELREC()
 {
     WorkArea& wa = area();

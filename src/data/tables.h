@@ -65,6 +65,20 @@ private:
     int unwinding_;
 };
 
+// Runs `work` with the table of `alias` selected, then selects again the
+// slot that was current (also when `work` throws). For a window that keeps
+// its own handle while the caller's table stays selected around it.
+template <class F>
+auto INAREA(const std::string& alias, F&& work)
+{
+    struct Back {
+        int slot;
+        ~Back() { DBSELECTAREA(slot); }
+    } back{SELECT()};
+    DBSELECTAREA(alias);
+    return work();
+}
+
 // ---------------------------------------------------------------- open, close, create
 // Opens a table: in the lowest free slot (newSlot) or in the current one
 // (closing what was there); the slot becomes current. Waits while another
@@ -123,10 +137,19 @@ void DBSETVIEW(const ViewCondition& condition, const std::string& conditionText 
 // and the table stays without it.
 void DBCLEARVIEW();
 bool HASVIEW();
+// A search's view: DBSETVIEW, or, when the view cannot be built, the failure
+// reported to the error handler (the command goes on), the table with its
+// own indexes again, `order` active when no view is, and the cursor where it
+// was. True when the view was built.
+bool DBTRYVIEW(const ViewCondition& condition, const std::string& order);
 
 // ---------------------------------------------------------------- locks, append, delete
 bool DBLOCK(bool record);
 void DBAPP();
+// The record a form writes, locked and current: a new one appended (recno
+// 0), or record recno with its deleted flag cleared, so a record another
+// till deleted while the form was open comes back with what was typed.
+void DBFORMREC(uint32_t recno);
 void DBDEL(bool commit = true);
 bool DELREC();
 void _DBZAP();

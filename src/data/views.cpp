@@ -195,4 +195,24 @@ void DBCLEARVIEW()
         std::rethrow_exception(failed);
 }
 
+bool DBTRYVIEW(const ViewCondition& condition, const std::string& order)
+{
+    const uint32_t was = RECNO();
+    const std::vector<std::string> indexes = ordinaryPaths(area());
+    try {
+        DBSETVIEW(condition);
+        return true;
+    } catch (const VeltError& e) {
+        try {
+            notifier().error(e);
+        } catch (const Abandon&) {
+            // Only the search is given up: the list stays open.
+        }
+        if (ORDLIST().empty()) ORDLIST(indexes);
+        if (!HASVIEW()) ORDSETFOCUS(order);
+        DBGOTO(was);
+        return false;
+    }
+}
+
 } // namespace velt::data

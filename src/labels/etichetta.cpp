@@ -69,13 +69,7 @@ void ETICHETTA(bool add)
     for (bool again = false;; again = true) {
         if (!showForm(f, add, again)) return;
         if (data::ISFULL(".")) continue; // its message has been shown
-        if (add) {
-            data::DBAPP();
-        } else {
-            data::DBGOTO(own);
-            data::DBLOCK(true);
-            data::DBRECALL();
-        }
+        data::DBFORMREC(own);
         toRecord(f);
         data::DBCOMMIT();
         data::DBUNLOCK();

@@ -11,3 +11,20 @@ void FORNITORI();
 void TIPI(int level);
 
 } // namespace velt
+
+namespace velt::reference {
+
+// The expense notes window (menu "Varie...", the article list's "&Varie"):
+// a handle of its own on VARIE, closed with the window.
+void VARIE();
+// The note form over the notes' table: add, or modify the current note.
+void VARIA(bool add);
+// Deletes every note of the current view, after asking.
+void PULISCI();
+// The window's search: a view of the notes of a period, a supplier and
+// the "Si" flag; "&Tutti" drops it.
+void RICERCA();
+// The notes of the current view printed with their total, in the preview.
+void STAMPA();
+
+} // namespace velt::reference

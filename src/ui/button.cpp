@@ -96,4 +96,15 @@ TBUTTON* CANCELBUTTON(int id, TDIALOG& dialog, std::function<void()> before, std
         dialog, {}, {}, {}, std::nullopt, true, where);
 }
 
+SearchEnd ACTIVATESEARCH(TDIALOG& dialog)
+{
+    bool all = false;
+    CONFIRMBUTTON(201, dialog);
+    CANCELBUTTON(202, dialog);
+    CANCELBUTTON(203, dialog, [&] { all = true; });
+    dialog.ACTIVATE({.centered = true, .valid = [&](TWINDOW&) { return __VALID(dialog, false); }, .resize16 = true});
+    if (all) return SearchEnd::All;
+    return dialog.NRESULT == 1 ? SearchEnd::Confirmed : SearchEnd::Cancelled;
+}
+
 } // namespace velt

@@ -50,4 +50,10 @@ TBUTTON* CONFIRMBUTTON(int id, TDIALOG& dialog, std::function<void()> before = {
 TBUTTON* CANCELBUTTON(int id, TDIALOG& dialog, std::function<void()> before = {},
                       std::source_location where = std::source_location::current());
 
+// A search dialog's ending: 201 "&Conferma", 202 "&Annulla" and 203 "&Tutti"
+// (drop the search) are defined, the dialog runs centred, and the answer
+// says which button ended it.
+enum class SearchEnd { Cancelled, Confirmed, All };
+SearchEnd ACTIVATESEARCH(TDIALOG& dialog);
+
 } // namespace velt

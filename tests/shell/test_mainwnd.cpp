@@ -1,5 +1,6 @@
 // The main window: its four menus item by item, the button bar in four
-// groups, commands not built yet, the information box, and a run from the
+// groups, the inventories and expense notes opened from the menu and the
+// article list, the information box, and a run from the
 // window's initialisation to the exit routine (private directory made, then
 // gone).
 #include "shell/app/commands.h"
@@ -12,6 +13,7 @@
 #include "data/tables.h"
 #include "platform/marker.h"
 #include "support/child.h"
+#include "support/print/preview_capture.h"
 #include "support/shop/shop.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
@@ -182,18 +184,27 @@ TEST_F(MainWindowTest, TheBarShowsEightButtonsInFourGroups)
     EXPECT_EQ(wnd->OBAR->thickness(), 62);
 }
 
-TEST_F(MainWindowTest, CommandsNotBuiltYetSayso)
+TEST_F(MainWindowTest, InventoriesAndExpenseNotesOpenFromTheMenuAndTheArticleList)
 {
+    test::makeShopTables();
+    test::addArticles({{.codneg = "11", .descrizio = "PENNA"}}); // the list's "Inventario" needs an article
+    test::PreviewCapture cap;
     auto wnd = BUILDMAINWINDOW();
-    ui.boxes().answer(platform::MsgButton::Ok);
-    ui.boxes().answer(platform::MsgButton::Ok);
+    std::vector<std::string> titles;
+    auto title = [&](TDIALOG& d) { titles.push_back(d.CTITLE()); };
+    ui.next().then(title).click(201);                 // menu "Varie..."
+    ui.next().click(206).click(213).click(201);       // the article list's "Inventario" and "Varie"
+    ui.next().then(title).click(201);
     EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 2)->NID)); // "Inventario..."
     EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 1, 3)->NID)); // "Inventario per gruppo..."
-    ASSERT_EQ(ui.messages().size(), 2u);
-    for (const auto& m : ui.messages()) {
-        EXPECT_EQ(m.kind, 1);
-        EXPECT_EQ(m.text, "Funzione non ancora disponibile.");
-    }
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 0, 15)->NID)); // "Varie..."
+    EXPECT_TRUE(wnd->OMENU->COMMAND(item(*wnd, 0, 0)->NID)); // "Articoli..."
+    std::vector<std::string> documents;
+    for (const auto& p : cap.previews) documents.push_back(p.title);
+    EXPECT_EQ(documents, (std::vector<std::string>{"Stampa inventario", "Stampa inventario per gruppo",
+                                                   "Stampa inventario"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Varie - 0 di 0", "Varie - 0 di 0"}));
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(MainWindowTest, TheLabelCommandsOpenFromTheMenuTheBarAndTheArticleList)

@@ -7,6 +7,7 @@
 #include "labels/labels.h"
 #include "movements/movements.h"
 #include "reference/reference.h"
+#include "reports/inventory.h"
 #include "reports/printer.h"
 #include "reports/riepilog.h"
 #include "shell/app/infos.h"
@@ -40,6 +41,11 @@ std::map<std::string, Command> programCommands()
     articles::catalogueCommands()["ETICHETTE"] = labels::ETICHETTE;
     c["BARRE"] = labels::BARRE;
     articles::catalogueCommands()["CARICO"] = movements::CARICOART;
+    c["INVENTARIO"] = [] { reports::INVENTARIO(); };
+    c["INVGRUPPO"] = reports::INVGRUPPO;
+    c["VARIE"] = reference::VARIE;
+    articles::catalogueCommands()["VARIE"] = reference::VARIE;
+    articles::catalogueCommands()["INVENTARIO"] = [] { reports::INVENTARIO(true); };
     for (int level = 1; level <= 6; ++level) c["TIPI" + std::to_string(level)] = [level] { TIPI(level); };
     c["RIEPCARICO"] = reports::RIEPCARICO;
     c["RIEPSCARICO"] = reports::RIEPSCARICO;

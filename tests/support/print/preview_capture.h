@@ -12,6 +12,7 @@
 #include "reports/pagefile.h"
 #include "reports/preview.h"
 #include "reports/printer.h"
+#include "support/ui/dialog_script.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ public:
 
     PreviewCapture()
     {
+        uiApp(); // a preview is a window
         auto p = std::make_unique<platform::ScriptedPrinters>();
         p->add({});
         previous_ = platform::setPrinters(std::move(p));
