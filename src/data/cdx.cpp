@@ -1482,6 +1482,7 @@ void CdxIndex::clear()
 }
 
 void CdxIndex::flush() { d_->file.sync(); }
+void CdxIndex::syncData() { d_->file.syncData(); }
 
 CdxIndex::Hold::Hold(CdxIndex& ix, bool write) : ix_(ix) { ix_.d_->acquire(write); }
 CdxIndex::Hold::~Hold() { ix_.d_->release(); }

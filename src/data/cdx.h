@@ -177,7 +177,8 @@ public:
     void replace(std::string_view oldKey, std::string_view newKey, uint32_t recno);
     // Removes every key (the file keeps its header and one empty root leaf).
     void clear();
-    void flush();   // fsync
+    void flush();      // fsync
+    void syncData();   // fdatasync: the changed pages are on the disk
 
     // Holds the read (or write) index lock across several operations, e.g. a
     // browse redrawing a page of rows. Nestable; operations inside don't

@@ -1,6 +1,7 @@
 #include "data/createdb.h"
 
 #include "data/dircheck.h"
+#include "data/intent.h"
 #include "data/manutenz.h"
 #include "data/staging.h"
 #include "data/notify.h"
@@ -301,7 +302,7 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
               const std::vector<std::vector<std::string>>& indexFiles)
 {
     notifier().showWait(kCheckWait);
-    bool needMaintenance = false;
+    bool needMaintenance = false, stoppedTills = false;
     convertedTables().clear();
     try {
         // A restore interrupted after all its files were checked is
@@ -311,6 +312,13 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
             needMaintenance = true;
         if (maintenanceInterrupted())
             needMaintenance = true;
+        // A sale or a load that a till stopped in the middle of is made whole
+        // (or undone) first, on the tables as they were when it began.
+        recoverIntents();
+        // A till that stopped without ending may have cut a commit between
+        // its record and its index pages: then every index is checked
+        // against its table, not only counted.
+        stoppedTills = beginSession();
         for (size_t i = 0; i < names.size(); ++i) {
             const std::string file = tablePath(names[i]);
             recoverTableFiles(file);
@@ -340,8 +348,10 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
         // copy has open is left alone, like its structure.
         for (size_t i = 0; i < names.size() && !needMaintenance; ++i)
             if (i < indexFiles.size() && !indexFiles[i].empty() && !NETUSED(names[i]) &&
-                !indexCountsAgree(names[i], indexFiles[i]))
+                !(stoppedTills ? indexesAgree(names[i]) : indexCountsAgree(names[i], indexFiles[i])))
                 needMaintenance = true;
+        if (stoppedTills && !needMaintenance)
+            endStoppedSessions();
     } catch (const VeltError& e) {
         report(e);
         notifier().closeWait();
@@ -352,8 +362,8 @@ bool CREATEDB(const std::vector<std::string>& names, const std::vector<Structure
     }
     notifier().closeWait();
     tellConverted();
-    if (needMaintenance)
-        MANUTENZIONE(false);
+    if (needMaintenance && MANUTENZIONE(false) && stoppedTills)
+        endStoppedSessions();
     return true;
 }
 

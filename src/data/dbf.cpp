@@ -246,9 +246,32 @@ uint32_t DbfTable::appendRecord(const char* buf)
     uint32_t n = count_ + 1;
     appendBuf_.assign(buf, recLen_);
     appendBuf_.push_back(kEof);
-    file_.writeAt(hdrLen_ + uint64_t(n - 1) * recLen_, appendBuf_.data(), appendBuf_.size());
-    writeCount(n);
+    try {
+        file_.writeAt(hdrLen_ + uint64_t(n - 1) * recLen_, appendBuf_.data(), appendBuf_.size());
+        writeCount(n);
+    } catch (...) {
+        cutBack(n - 1);
+        throw;
+    }
     return n;
+}
+
+void DbfTable::removeLastRecord(uint32_t recno)
+{
+    if (recno != count_ || recno == 0) throw reportError("record non ultimo", file_.path(), "append");
+    writeCount(recno - 1);
+    cutBack(recno - 1);
+}
+
+void DbfTable::cutBack(uint32_t count) noexcept
+{
+    try {
+        const uint64_t end = hdrLen_ + uint64_t(count) * recLen_;
+        file_.truncate(end);
+        char e = kEof;
+        file_.writeAt(end, &e, 1);
+    } catch (...) {
+    }
 }
 
 void DbfTable::writeCount(uint32_t count)
@@ -298,6 +321,12 @@ void DbfTable::flush()
 {
     file_.sync();
     if (memo_) memo_->file().sync();
+}
+
+void DbfTable::syncData()
+{
+    file_.syncData();
+    if (memo_) memo_->file().syncData();
 }
 
 std::string DbfTable::blankRecord() const { return std::string(recLen_, ' '); }
@@ -487,9 +516,7 @@ void DbfTable::putValue(char* rec, int i, const Value& v)
     case 'M': {
         if (!v.isNil() && !v.isText()) wrongType();
         if (!memo_) fieldError(i, "file memo mancante per il campo");
-        double old = parseNumber(fieldBytes(rec, i));
-        uint32_t oldBlock = old > 0 && old <= 4294967295.0 ? uint32_t(old) : 0;
-        uint32_t block = memo_->write(oldBlock, utf8ToCp1252(v.text()));
+        uint32_t block = memo_->write(0, utf8ToCp1252(v.text()));
         if (block == 0) {
             std::memset(dst, ' ', size_t(f.width));
         } else {

@@ -99,14 +99,20 @@ public:
     // Appends buf as record recordCount()+1 (after refreshCount(), so an
     // append by another process is never overwritten; the caller holds the
     // append/table lock): record and end byte first, then the header count
-    // and date. Returns the new record number.
+    // and date. Returns the new record number. When a write fails the file
+    // is cut back to the records its header counts (with the end byte), so
+    // no partial record stays behind, and the error goes on.
     uint32_t appendRecord(const char* buf);
+    // Takes back the last record, appended by this handle under its locks
+    // (a change whose index updates failed): count and file cut back to it.
+    void removeLastRecord(uint32_t recno);
     // Removes every record (header count 0, file cut after the header and the
     // end byte); the memo file is emptied too. Exclusive opens only.
     void zap();
     // Writes the header date of last update (today) without other changes.
     void touchDate();
-    void flush();   // fsync table and memo
+    void flush();      // fsync table and memo
+    void syncData();   // fdatasync table and memo: what was written is on the disk
 
     // A blank record: flag ' ', every field blanks.
     std::string blankRecord() const;
@@ -125,7 +131,9 @@ public:
     // padded with blanks. N: ROUNDed to the decimals and right aligned; a
     // value that does not fit throws reportError naming table and field and
     // leaves the buffer untouched. D: "YYYYMMDD" or blanks. L: "T"/"F".
-    // M: writes the memo (reusing its blocks when it fits) and stores the
+    // M: writes the memo into new blocks (the old ones stay as they are
+    // until the record that points to them is replaced, so a change that is
+    // dropped or cut off by a crash leaves the old memo whole) and stores the
     // block number; empty text stores blanks. Nil stores the type's empty
     // value; a value of the wrong type -> reportError.
     void putValue(char* rec, int i, const Value& v);
@@ -146,6 +154,9 @@ private:
     unsigned char* headerMap();
     uint32_t rereadCount() const;
     void writeCount(uint32_t count);
+    // File cut after `count` records and the end byte written (failures of
+    // this repair are ignored: the first error is the one reported).
+    void cutBack(uint32_t count) noexcept;
     [[noreturn]] void fieldError(int i, const std::string& what) const;
 
     platform::File file_;

@@ -137,7 +137,11 @@ void DBOPEN(bool newSlot, const std::string& file, const std::string& alias, boo
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     wait.end();
-    placeArea(slot, std::make_unique<WorkArea>(slot, name, std::move(table), shared, readOnly));
+    WorkArea& wa = placeArea(slot, std::make_unique<WorkArea>(slot, name, std::move(table), shared, readOnly));
+    // Scratch tables of the private directory die with the run: their
+    // commits need not wait for the disk.
+    const std::string& temp = privateTempDir();
+    wa.setDurable(temp.empty() || path.compare(0, temp.size(), temp) != 0);
     selectSlot(slot);
 }
 

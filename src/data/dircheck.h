@@ -93,5 +93,9 @@ TableCheck checkTable(const std::string& dir, const TableSpec& def, std::vector<
 // file that cannot be opened, or is damaged, does not agree. A false answer
 // means the index files are rebuilt, like missing ones.
 bool indexCountsAgree(const std::string& table, const std::vector<std::string>& indexFiles);
+// The same with every key checked (checkTable on the working directory):
+// for the start after a till stopped without ending. True when nothing of
+// the table or its index files is damaged.
+bool indexesAgree(const std::string& table);
 
 } // namespace velt::data

@@ -1,6 +1,7 @@
 // The start-up's key counts against the live records of a table.
 #include "data/dircheck.h"
 #include "data/tables.h"
+#include "platform/fs.h"
 #include "util/errors.h"
 
 namespace velt::data {
@@ -36,6 +37,17 @@ bool indexCountsAgree(const std::string& table, const std::vector<std::string>& 
     }
     if (writable) DBUNLOCK();
     return agree;
+}
+
+bool indexesAgree(const std::string& table)
+{
+    const TableSpec* spec = findTable(table);
+    if (!spec) return true;
+    std::vector<CheckIssue> issues;
+    checkTable(platform::fs::currentDirectory(), *spec, issues);
+    for (const CheckIssue& i : issues)
+        if (i.kind == CheckIssue::Kind::Damage) return false;
+    return true;
 }
 
 } // namespace velt::data

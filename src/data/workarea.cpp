@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace velt::data {
 
@@ -23,6 +25,15 @@ bool startsWith(const std::string& key, const std::string& prefix)
 {
     return key.size() >= prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
 }
+
+// An index entry whose record does not give its key (see workarea.h).
+struct StaleEntry {
+    std::string index;
+};
+
+// How long a shared index may disagree with its table before it counts as
+// damaged: another till's commit writes the record, then its index pages.
+constexpr int kStaleAttempts = 400;
 
 } // namespace
 
@@ -50,7 +61,7 @@ WorkArea::~WorkArea()
 
 uint32_t WorkArea::lastRec()
 {
-    return shared_ ? table_.refreshCount() : table_.recordCount() + (pendingAppend_ ? 1 : 0);
+    return (shared_ ? table_.refreshCount() : table_.recordCount()) + (pendingAppend_ ? 1 : 0);
 }
 
 void WorkArea::toEnd()
@@ -134,8 +145,37 @@ bool WorkArea::landOnCursor(Order& o)
     recno_ = r;
     eof_ = false;
     dirty_ = isNew_ = false;
+    if (!o.isView && rawKey(o) != o.cur.key()) {
+        toEnd();
+        throw StaleEntry{o.path};
+    }
     o.curValid = true;
     return true;
+}
+
+template <class F>
+auto WorkArea::checked(F&& move)
+{
+    commit();
+    const uint32_t recno = recno_;
+    const bool eof = eof_, bof = bof_;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return move();
+        } catch (const StaleEntry& s) {
+            if (!shared_ || attempt >= kStaleAttempts)
+                throw corruptFile(s.index, "chiave dell'indice diversa da quella del record");
+            // Back where the move began (nothing was pending: committed above).
+            if (eof || recno > lastRec())
+                toEnd();
+            else
+                load(recno);
+            bof_ = bof;
+            for (auto& o : orders_)
+                o.curValid = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 20 ? 1 : 5));
+        }
+    }
 }
 
 // The first live record from the cursor on (inside the scope); deleted
@@ -205,7 +245,11 @@ bool WorkArea::syncCursor(Order& o)
 
 void WorkArea::goTop()
 {
-    commit();
+    checked([&] { goTopOnce(); });
+}
+
+void WorkArea::goTopOnce()
+{
     found_ = false;
     bof_ = false;
     bool ok;
@@ -224,7 +268,11 @@ void WorkArea::goTop()
 
 void WorkArea::goBottom()
 {
-    commit();
+    checked([&] { goBottomOnce(); });
+}
+
+void WorkArea::goBottomOnce()
+{
     found_ = false;
     bof_ = false;
     bool ok;
@@ -249,6 +297,11 @@ long WorkArea::skip(long n)
         reread();
         return 0;
     }
+    return checked([&] { return skipOnce(n); });
+}
+
+long WorkArea::skipOnce(long n)
+{
     Order* o = active();
     std::optional<CdxIndex::Hold> hold;
     if (o)
@@ -327,7 +380,11 @@ void WorkArea::goTo(uint32_t recno)
 
 bool WorkArea::seek(const Value& key, bool soft, bool last, bool exact)
 {
-    commit();
+    return checked([&] { return seekOnce(key, soft, last, exact); });
+}
+
+bool WorkArea::seekOnce(const Value& key, bool soft, bool last, bool exact)
+{
     bof_ = false;
     Order* o = active();
     if (!o)
@@ -420,6 +477,8 @@ void WorkArea::beginChange()
     oldKeys_.clear();
     for (auto& o : orders_)
         oldKeys_.push_back(isNew_ ? std::nullopt : keyOf(o));
+    if (!isNew_)
+        before_ = rec_;
     dirty_ = true;
 }
 
@@ -429,6 +488,13 @@ void WorkArea::put(int pos, const Value& v)
     requireWritable();
     beginChange();
     table_.putValue(rec_.data(), pos - 1, v);
+}
+
+void WorkArea::putRaw(const char* rec)
+{
+    requireWritable();
+    beginChange();
+    std::copy_n(rec, rec_.size(), rec_.data());
 }
 
 void WorkArea::setDeleted(bool del)
@@ -444,30 +510,139 @@ void WorkArea::commit()
 {
     if (!dirty_ || eof_)
         return;
-    if (pendingAppend_) {
-        recno_ = table_.appendRecord(rec_.data());
-        pendingAppend_ = false;
-    } else {
-        table_.writeRecord(recno_, rec_.data());
+    const bool wasNew = isNew_, appending = pendingAppend_;
+    try {
+        if (pendingAppend_) {
+            recno_ = table_.appendRecord(rec_.data());
+            pendingAppend_ = false;
+        } else {
+            table_.writeRecord(recno_, rec_.data());
+        }
+    } catch (...) {
+        dropChange(appending);
+        throw;
     }
     dirty_ = false;
-    bool wasNew = isNew_;
     isNew_ = false;
-    for (size_t i = 0; i < orders_.size(); ++i) {
-        Order& o = orders_[i];
-        std::optional<std::string> before = wasNew || i >= oldKeys_.size() ? std::nullopt : oldKeys_[i];
-        std::optional<std::string> now = keyOf(o);
-        if (before == now)
-            continue;
-        if (before && now)
-            o.cdx.replace(*before, *now, recno_);
-        else if (before)
-            o.cdx.remove(*before, recno_);
-        else
-            o.cdx.insert(*now, recno_);
-        o.curValid = false;
+    const size_t n = orders_.size();
+    std::vector<std::optional<std::string>> before(n), now(n);
+    std::vector<size_t> changed;
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            Order& o = orders_[i];
+            before[i] = wasNew || i >= oldKeys_.size() ? std::nullopt : oldKeys_[i];
+            now[i] = keyOf(o);
+            if (before[i] == now[i])
+                continue;
+            changed.push_back(i);   // before the change: a failed one may be half done
+            o.curValid = false;
+            if (before[i] && now[i])
+                o.cdx.replace(*before[i], *now[i], recno_);
+            else if (before[i])
+                o.cdx.remove(*before[i], recno_);
+            else
+                o.cdx.insert(*now[i], recno_);
+        }
+        if (durable_) {
+            table_.syncData();
+            for (size_t i : changed)
+                if (!orders_[i].isView)
+                    orders_[i].cdx.syncData();
+        }
+    } catch (...) {
+        takeBack(changed, before, now, wasNew);
+        oldKeys_.clear();
+        throw;
     }
     oldKeys_.clear();
+}
+
+void WorkArea::dropChange(bool neverWritten) noexcept
+{
+    dirty_ = isNew_ = pendingAppend_ = false;
+    oldKeys_.clear();
+    try {
+        if (!neverWritten) {
+            // What reached the file of a failed write goes back as it was.
+            if (before_.size() == rec_.size())
+                table_.writeRecord(recno_, before_.data());
+            load(recno_);
+            return;
+        }
+    } catch (...) {
+    }
+    try {
+        toEnd();
+    } catch (...) {
+        eof_ = true;
+    }
+}
+
+void WorkArea::takeBack(const std::vector<size_t>& changed, const std::vector<std::optional<std::string>>& before,
+                        const std::vector<std::optional<std::string>>& now, bool wasNew) noexcept
+{
+    // Each step on its own: what can be put back is, the first error is the
+    // one reported, and what stays out of step is found by the key counts
+    // at the next start.
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        Order& o = orders_[*it];
+        o.curValid = false;
+        try {
+            if (now[*it])
+                o.cdx.remove(*now[*it], recno_);
+            IndexCursor c;
+            if (before[*it] && !o.cdx.seekEntry(c, *before[*it], recno_))
+                o.cdx.insert(*before[*it], recno_);
+        } catch (...) {
+        }
+    }
+    try {
+        if (wasNew) {
+            table_.removeLastRecord(recno_);
+            toEnd();
+        } else {
+            table_.writeRecord(recno_, before_.data());
+            load(recno_);
+        }
+    } catch (...) {
+        try {
+            toEnd();
+        } catch (...) {
+            eof_ = true;
+        }
+    }
+    try {
+        if (durable_) {
+            table_.syncData();
+            for (size_t i : changed)
+                if (!orders_[i].isView)
+                    orders_[i].cdx.syncData();
+        }
+    } catch (...) {
+    }
+}
+
+bool WorkArea::restoreKeys()
+{
+    bool missing = false;
+    if (eof_ || DbfTable::isDeleted(rec_.data()))
+        return false;
+    for (auto& o : orders_) {
+        if (o.isView)
+            continue;
+        std::optional<std::string> k = keyOf(o);
+        IndexCursor c;
+        if (k && !o.cdx.seekEntry(c, *k, recno_)) {
+            o.cdx.insert(*k, recno_);
+            o.curValid = false;
+            missing = true;
+        }
+    }
+    if (missing && durable_)
+        for (auto& o : orders_)
+            if (!o.isView)
+                o.cdx.syncData();
+    return missing;
 }
 
 void WorkArea::scan(const std::function<void(uint32_t recno)>& fn)
@@ -614,15 +789,12 @@ void WorkArea::appendBlank()
     // The blank record is made in a spare buffer, so a failed append leaves
     // the current record's buffer as it was; the two buffers swap storage.
     spare_.assign(table_.recordLength(), ' ');
-    // Nobody else sees an exclusive table: its new record goes to the file
-    // once, filled in, when it is committed.
-    uint32_t n;
-    if (shared_) {
-        n = table_.appendRecord(spare_.data());
-    } else {
-        n = table_.recordCount() + 1;
-        pendingAppend_ = true;
-    }
+    // The new record goes to the file once, filled in, when it is
+    // committed: nobody else appends meanwhile (exclusive table, or the
+    // table lock held on a shared one), and a till stopped before the commit
+    // leaves no blank record.
+    const uint32_t n = (shared_ ? table_.refreshCount() : table_.recordCount()) + 1;
+    pendingAppend_ = true;
     rec_.swap(spare_);
     recno_ = n;
     eof_ = bof_ = found_ = false;
@@ -785,7 +957,12 @@ void WorkArea::keyGoto(uint64_t n)
             skip(long(n - 1));
         return;
     }
-    commit();
+    checked([&] { keyGotoOnce(*o, n); });
+}
+
+void WorkArea::keyGotoOnce(Order& ord, uint64_t n)
+{
+    Order* o = &ord;
     found_ = false;
     bof_ = false;
     CdxIndex::Hold hold(o->cdx, false);

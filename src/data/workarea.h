@@ -9,6 +9,26 @@
 // record flagged deleted, or outside a view's condition, carries none). The
 // buffer is committed before any movement, on DBCOMMIT, DBUNLOCK and close.
 //
+// A commit is all or nothing and durable: the record, its memo and the
+// index pages it changed are on the disk (fdatasync) when it returns. When
+// any write fails the change is taken back before the error goes on: the
+// index changes already made are undone, a new record is cut off the table
+// again and a changed one is written back as it was and read again, so
+// nothing of it reaches the disk later (not even at close). Tables in the
+// private temporary directory are not synced: nothing there outlives the run.
+//
+// A record reached through an index is checked against it: its key must be
+// the key the index holds for it. On a shared table a difference can be
+// another till between its record write and its index update, so the move
+// is tried again for a while; a difference that stays (or any difference on
+// a table nobody else writes) is a damaged index: corruptFile naming the
+// index file, never the wrong record. Private views are not checked: they
+// are a snapshot other tills do not keep up to date.
+//
+// A record appended to a shared table (under the table lock) reaches the
+// file when it is committed, filled in: a till stopped before that leaves
+// no blank record behind.
+//
 // The slot registry (select, lowest free slot, aliases) is at the end; the
 // commands use the free functions of data/table.h, which act on the current
 // slot.
@@ -83,6 +103,9 @@ public:
     void put(int pos, const Value& v);
     bool deleted() const { return DbfTable::isDeleted(rec_.data()); }
     void setDeleted(bool del);  // flag / recall the current record
+    // Replaces the whole record buffer (flag and fields, as stored) of the
+    // locked current record.
+    void putRaw(const char* rec);
     const char* buffer() const { return rec_.data(); }
 
     // Puts every record of the file in turn into the buffer (file order,
@@ -90,7 +113,13 @@ public:
     // large blocks. Ends at the end-of-table position.
     void scan(const std::function<void(uint32_t recno)>& fn);
 
-    void commit();   // writes the changed buffer and keeps the indexes
+    void commit();   // writes the changed buffer and keeps the indexes (see above)
+    // False for tables whose commits need not reach the disk (scratch tables).
+    void setDurable(bool durable) { durable_ = durable; }
+    // Puts the current record's keys into every index that lacks them (an
+    // append cut off between the table and its indexes); true when one was
+    // missing.
+    bool restoreKeys();
     void reread();   // commit, then read the current record again
 
     // ---- locks (exclusive tables: granted at once) ----
@@ -136,6 +165,12 @@ public:
 private:
     // Reads the current record again once a new lock is held.
     void freshenAfterLock();
+    // One attempt of each checked move (see checked()).
+    void goTopOnce();
+    void goBottomOnce();
+    long skipOnce(long n);
+    bool seekOnce(const Value& key, bool soft, bool last, bool exact);
+    void keyGotoOnce(Order& o, uint64_t n);
     void load(uint32_t recno);           // read record into the buffer
     void toEnd();                        // end-of-table position
     bool inScope(const Order& o, const std::string& key) const;
@@ -152,6 +187,16 @@ private:
     bool naturalForward(uint32_t from);   // first live record >= from
     bool naturalBackward(uint32_t from);  // last live record <= from
     void beginChange();                   // remember the keys before a change
+    // A failed commit: the change is dropped, a record that was not written
+    // as new is forgotten, a changed one is written back and read again.
+    void dropChange(bool neverWritten) noexcept;
+    // A commit whose index updates failed after the record was written:
+    // the orders in `changed` are put back, then the record.
+    void takeBack(const std::vector<size_t>& changed, const std::vector<std::optional<std::string>>& before,
+                  const std::vector<std::optional<std::string>>& now, bool wasNew) noexcept;
+    // Runs one positioning move, again while a shared index and its table
+    // disagree for a moment (see above).
+    template <class F> auto checked(F&& move);
     void lockOnly(uint32_t recno);        // the record lock set holds just recno
     void requireWritable();
 
@@ -167,6 +212,8 @@ private:
     bool dirty_ = false, isNew_ = false;
     bool pendingAppend_ = false;  // exclusive: the new record is written at commit
     std::vector<std::optional<std::string>> oldKeys_;
+    std::string before_;          // the record as it was before the pending change
+    bool durable_ = true;
 
     std::vector<Order> orders_;
     int active_ = 0;

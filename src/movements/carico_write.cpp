@@ -1,14 +1,13 @@
 // The write of one stock load: the article's stock raised under its record
-// lock, the load movements appended to CARICO.
-//
-// The article's record lock is held until the movements are committed, and
-// the new stock is written only after them. A failure on the way (CARICO
-// missing, disk full ...) therefore puts the old stock back into the record
-// before it is closed and removes the movements this load had appended, so
-// the form can be shown again with its values and confirmed once more
-// without loading the goods twice.
+// lock and the load movements appended to CARICO under its table lock, all
+// or nothing through an intent file (data/intent.h). A failure on the way
+// (CARICO missing, disk full ...) leaves nothing written, so the form can be
+// shown again with its values and confirmed once more without loading the
+// goods twice; a till stopped half way has its load completed by the next
+// start or the next sale or load of any till.
 #include "movements/carico.h"
 
+#include "data/intent.h"
 #include "data/tables.h"
 #include "platform/clock.h"
 #include "util/errors.h"
@@ -31,42 +30,6 @@ std::function<void()>& beforeLockHook()
 
 bool tooMuch(double stock, int quantity) { return stock + quantity > kMaxStock; }
 
-// Appends the movements of the load in the current slot (CARICO), noting
-// each record number as soon as it exists so that a failure can take them
-// back.
-void appendMovements(const LoadValues& v, int quantity, std::vector<uint32_t>& appended)
-{
-    const Date today = platform::clock().today();
-    for (int piece : movementPieces(quantity)) {
-        data::DBAPP();
-        appended.push_back(data::RECNO());
-        data::FIELDPUT("DATA", Value(today));
-        data::FIELDPUT("CODICE", v.codneg);
-        data::FIELDPUT("DESCRIZIO", v.descri);
-        data::FIELDPUT("QUANTITA", Value(double(piece)));
-        data::FIELDPUT("PREZZO", v.prezzo);
-    }
-    data::DBCOMMIT();
-    data::DBUNLOCK();
-}
-
-// After a failure: flags deleted the movements this load appended. The
-// failure that brought us here is the one reported; should the disk refuse
-// this too, the records stay and that first report already names the table.
-void takeBackMovements(int slot, const std::vector<uint32_t>& appended)
-{
-    if (slot == 0 || appended.empty()) return;
-    try {
-        data::DBSELECTAREA(slot);
-        for (uint32_t recno : appended) {
-            data::DBGOTO(recno);
-            data::DBDEL(false);
-        }
-        data::DBCOMMIT();
-    } catch (const VeltError&) {
-    }
-}
-
 } // namespace
 
 std::vector<int> movementPieces(int quantity)
@@ -86,6 +49,9 @@ LoadResult loadStock(const LoadValues& v)
     // The form lets no empty load through; nothing may be recorded for one.
     if (quantity <= 0) throw reportError("Quantità di carico non valida: " + std::to_string(quantity));
 
+    // What a till stopped in the middle of a sale or a load left is made
+    // whole before this load reads the stock.
+    data::recoverIntents();
     data::TableGuard guard;
     data::DBSELECTAREA(0);
     data::DBOPEN(false, "ARTICOLI", "ARTICOLI_CA", true);
@@ -110,25 +76,20 @@ LoadResult loadStock(const LoadValues& v)
         data::DBUNLOCK();
         return LoadResult::TooMuch;
     }
-    data::FIELDPUT("GIACENZA", Value(stock.number() + quantity));
-
-    int movements = 0;
-    std::vector<uint32_t> appended;
-    try {
-        data::DBSELECTAREA(0);
-        data::DBOPEN(false, "CARICO", "CARICO_CA", true);
-        movements = data::SELECT();
-        data::ORDADD("CARICO");
-        appendMovements(v, quantity, appended);
-        data::DBSELECTAREA(articles);
-        data::DBCOMMIT();
-    } catch (const VeltError&) {
-        data::DBSELECTAREA(articles);
-        data::FIELDPUT("GIACENZA", stock);
-        takeBackMovements(movements, appended);
-        throw;
-    }
-    // Both are on the disk: closing releases the record lock.
+    data::Intent intent("CARICO");
+    intent.set(articles, "GIACENZA", Value(stock.number() + quantity));
+    data::DBSELECTAREA(0);
+    data::DBOPEN(false, "CARICO", "CARICO_CA", true);
+    data::ORDADD("CARICO");
+    data::DBLOCK(false);
+    const Date today = platform::clock().today();
+    for (int piece : movementPieces(quantity))
+        intent.append(data::SELECT(), {{"DATA", Value(today)},
+                                       {"CODICE", v.codneg},
+                                       {"DESCRIZIO", v.descri},
+                                       {"QUANTITA", Value(double(piece))},
+                                       {"PREZZO", v.prezzo}});
+    intent.run();
     data::DBCLOSE("ARTICOLI_CA");
     data::DBCLOSE("CARICO_CA");
     return LoadResult::Loaded;

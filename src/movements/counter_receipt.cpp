@@ -1,120 +1,60 @@
-// Writing a confirmed sale: stock under record locks, receipt under the
-// table lock.
+// Writing a confirmed sale: the stock of every article sold and the receipt,
+// planned under the locks and made all or nothing through an intent file.
 #include "movements/counter_receipt.h"
 
+#include "data/intent.h"
 #include "data/tables.h"
 #include "platform/clock.h"
 #include "util/errors.h"
 
 #include <algorithm>
+#include <map>
 
 namespace velt::movements {
 
 namespace {
 
-// What one row took from one article's stock (the floor may make it less
-// than the row's quantity), so that a failed confirmation can give it back.
-struct Taken {
-    uint32_t recno;
-    double amount;
-};
-
-void openArticles()
+// The stock changes of the sale, planned on ARTICOLI (open in the current
+// slot, under its table lock): one per article, the rows of an article
+// scanned several times added up. A row whose code matches no article
+// changes nothing.
+void planStock(data::Intent& intent, const std::vector<SaleRow>& rows)
 {
-    data::DBSELECTAREA(0);
-    data::DBOPEN(false, "ARTICOLI", "ARTICOLI", true);
-    data::ORDADD("CODNEG");
-    data::ORDADD("CODFOR");
-    data::ORDADD("DESCRIZ");
-    data::ORDSETFOCUS("CODNEG");
-}
-
-// Lowers the stock row by row, noting in `taken` each change as soon as it
-// is on the disk.
-void lowerStock(const std::vector<SaleRow>& rows, std::vector<Taken>& taken)
-{
-    data::TableGuard guard;
-    openArticles();
+    const int slot = data::SELECT();
+    std::vector<uint32_t> order;
+    std::map<uint32_t, double> sold;
     for (const SaleRow& r : rows) {
         if (!data::DBSEEKEXACT(Value(r.codice))) continue;
-        data::DBLOCK(true); // reads the record again: another till may have sold it meanwhile
+        if (!sold.count(data::RECNO())) order.push_back(data::RECNO());
+        sold[data::RECNO()] += r.quantita;
+    }
+    for (uint32_t recno : order) {
+        data::DBGOTO(recno);   // read again under the lock: another till may have sold it meanwhile
         const double was = data::FIELDGET("GIACENZA").number();
-        const double now = std::max(was - r.quantita, kLowestStock);
-        data::FIELDPUT("GIACENZA", Value(now));
-        data::DBCOMMIT();
-        data::DBUNLOCK();
-        taken.push_back({data::RECNO(), was - now});
+        const double now = std::max(was - sold[recno], kLowestStock);
+        if (now != was) intent.set(slot, "GIACENZA", Value(now));
     }
 }
 
-// After a failure: the stock taken goes back, each under its record lock.
-// The failure that brought us here is the one reported; should the disk
-// refuse this too, that first report already names the table.
-void giveBackStock(const std::vector<Taken>& taken)
+// The receipt's rows, planned on SCARICO (open in the current slot, under
+// its table lock, which keeps the number ours until the rows are in).
+double planReceipt(data::Intent& intent, const std::vector<SaleRow>& rows, bool cash)
 {
-    if (taken.empty()) return;
-    try {
-        data::TableGuard guard;
-        openArticles();
-        for (const Taken& t : taken) {
-            data::DBGOTO(t.recno);
-            data::DBLOCK(true);
-            data::FIELDPUT("GIACENZA", Value(data::FIELDGET("GIACENZA").number() + t.amount));
-            data::DBCOMMIT();
-            data::DBUNLOCK();
-        }
-    } catch (const VeltError&) {
-    }
-}
-
-// Appends the rows as one receipt, noting each record number as soon as the
-// record exists.
-double writeReceipt(const std::vector<SaleRow>& rows, bool cash, std::vector<uint32_t>& appended)
-{
-    if (rows.empty()) return 0;
-    data::TableGuard guard;
-    data::DBSELECTAREA(0);
-    data::DBOPEN(false, "SCARICO", "SCARICO", true);
-    data::ORDADD("SCARICO");
-    data::DBLOCK(false);
     const double number = nextReceiptNumber();
     const Date today = platform::clock().today();
     const std::string acconto = rows.front().acconto;
-    for (const SaleRow& r : rows) {
-        data::DBAPP();
-        appended.push_back(data::RECNO());
-        data::FIELDPUT("SCARICO", Value(number));
-        data::FIELDPUT("DATA", Value(today));
-        data::FIELDPUT("CODICE", Value(r.codice));
-        data::FIELDPUT("DESCRIZIO", Value(r.descrizio));
-        data::FIELDPUT("QUANTITA", Value(r.quantita));
-        data::FIELDPUT("SCONTO", Value(r.sconto));
-        data::FIELDPUT("PREZZO", Value(r.prezzo));
-        data::FIELDPUT("TOTALE", Value(r.totale));
-        data::FIELDPUT("CONTANTI", Value(cash));
-        data::FIELDPUT("ACCONTO", Value(acconto));
-        data::DBCOMMIT();
-        data::DBUNLOCK();
-    }
+    for (const SaleRow& r : rows)
+        intent.append(data::SELECT(), {{"SCARICO", Value(number)},
+                                       {"DATA", Value(today)},
+                                       {"CODICE", Value(r.codice)},
+                                       {"DESCRIZIO", Value(r.descrizio)},
+                                       {"QUANTITA", Value(r.quantita)},
+                                       {"SCONTO", Value(r.sconto)},
+                                       {"PREZZO", Value(r.prezzo)},
+                                       {"TOTALE", Value(r.totale)},
+                                       {"CONTANTI", Value(cash)},
+                                       {"ACCONTO", Value(acconto)}});
     return number;
-}
-
-// Flags deleted the records of a receipt that could not be completed.
-void takeBackReceipt(const std::vector<uint32_t>& appended)
-{
-    if (appended.empty()) return;
-    try {
-        data::TableGuard guard;
-        data::DBSELECTAREA(0);
-        data::DBOPEN(false, "SCARICO", "SCARICO", true);
-        data::ORDADD("SCARICO");
-        for (uint32_t recno : appended) {
-            data::DBGOTO(recno);
-            data::DBDEL(false);
-        }
-        data::DBCOMMIT();
-    } catch (const VeltError&) {
-    }
 }
 
 } // namespace
@@ -132,18 +72,29 @@ double nextReceiptNumber()
 
 double confirmSale(const std::vector<SaleRow>& rows, bool cash)
 {
-    std::vector<Taken> taken;
-    std::vector<uint32_t> appended;
-    try {
-        lowerStock(rows, taken);
-        return writeReceipt(rows, cash, appended);
-    } catch (const VeltError&) {
-        // Nothing half-done stays: the sale is still at the counter and a
-        // second confirmation must not lower the stock twice.
-        takeBackReceipt(appended);
-        giveBackStock(taken);
-        throw;
-    }
+    if (rows.empty()) return 0;
+    // What a till stopped in the middle of a sale or a load left is made
+    // whole before this sale reads any stock.
+    data::recoverIntents();
+    data::TableGuard guard;
+    data::Intent intent("VENDITA");
+    // ARTICOLI first, then SCARICO, as every sale does: two sales never
+    // wait for each other's second lock.
+    data::DBSELECTAREA(0);
+    data::DBOPEN(false, "ARTICOLI", "ARTICOLI", true);
+    data::ORDADD("CODNEG");
+    data::ORDADD("CODFOR");
+    data::ORDADD("DESCRIZ");
+    data::ORDSETFOCUS("CODNEG");
+    data::DBLOCK(false);
+    planStock(intent, rows);
+    data::DBSELECTAREA(0);
+    data::DBOPEN(false, "SCARICO", "SCARICO", true);
+    data::ORDADD("SCARICO");
+    data::DBLOCK(false);
+    const double number = planReceipt(intent, rows, cash);
+    intent.run();
+    return number;
 }
 
 } // namespace velt::movements

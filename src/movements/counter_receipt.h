@@ -1,8 +1,8 @@
 #pragma once
 // What confirming the current sale writes to the shared tables: the stock of
-// every article sold lowered under its record lock, then the rows appended to
-// SCARICO as one receipt under a new number, read under the lock of the whole
-// sales table, which is held until the receipt's first record is in.
+// every article sold lowered, and the rows appended to SCARICO as one receipt
+// under a new number, read under the lock of the whole sales table, which is
+// held until the receipt is in.
 //
 // It works on tables opened on a slot of its own and selects the caller's
 // slot again, also when abandoned.
@@ -29,10 +29,11 @@ double nextReceiptNumber();
 // CODNEG; a row matching no article changes nothing) by its quantity, then
 // appends the rows as one receipt dated today, with CONTANTI = cash and the
 // ACCONTO of the first row on every record; returns the receipt number.
-// When either step fails, the stock taken is given back and the receipt
-// records already appended are flagged deleted before the failure goes on
-// to the caller, so the sale can be confirmed again without lowering the
-// stock twice.
+// All or nothing (data/intent.h): ARTICOLI and SCARICO are held under their
+// table locks while the sale is planned and made; a failure leaves nothing
+// written, so the sale can be confirmed again without lowering the stock
+// twice, and a till stopped half way has its sale completed by the next
+// start or the next sale or load of any till. Durable when it returns.
 double confirmSale(const std::vector<SaleRow>& rows, bool cash);
 
 } // namespace velt::movements

@@ -43,6 +43,26 @@ void throwErrno(int err, const std::string& path, const std::string& operation)
     throw fileError(osCodeFromErrno(err), path, operation);
 }
 
+namespace {
+FileFaultHook faultHook = nullptr;
+
+// errno to fail with, 0 to go on.
+int injected(FileOp op, const std::string& path, uint64_t offset, size_t length)
+{
+    return faultHook ? faultHook(op, path, offset, length) : 0;
+}
+} // namespace
+
+void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }
+
+void setWriteFault(std::function<int(const std::string& path, size_t n)> fault)
+{
+    if (!fault) return setFileFaultHook({});
+    setFileFaultHook([fault = std::move(fault)](FileOp op, const std::string& path, uint64_t, size_t n) mutable {
+        return op == FileOp::Write ? fault(path, n) : 0;
+    });
+}
+
 void shortPause()
 {
     timespec ts{0, 300 * 1000};
@@ -154,20 +174,9 @@ void File::readExact(uint64_t offset, void* buf, size_t n) const
     if (readAt(offset, buf, n) != n) throw corruptFile(path_, "file shorter than its structure");
 }
 
-namespace {
-std::function<int(const std::string&, size_t)>& writeFault()
-{
-    static std::function<int(const std::string&, size_t)> f;
-    return f;
-}
-} // namespace
-
-void setWriteFault(std::function<int(const std::string& path, size_t n)> fault) { writeFault() = std::move(fault); }
-
 void File::writeAt(uint64_t offset, const void* buf, size_t n)
 {
-    if (writeFault())
-        if (const int err = writeFault()(path_, n)) throwErrno(err, path_, "write");
+    if (int e = injected(FileOp::Write, path_, offset, n)) throwErrno(e, path_, "write");
     size_t done = 0;
     auto* p = static_cast<const char*>(buf);
     while (done < n) {
@@ -190,6 +199,7 @@ uint64_t File::size() const
 
 void File::truncate(uint64_t length)
 {
+    if (int e = injected(FileOp::Truncate, path_, length, 0)) throwErrno(e, path_, "truncate");
     int r;
     do {
         r = ::ftruncate(fd_, off_t(length));
@@ -199,7 +209,19 @@ void File::truncate(uint64_t length)
 
 void File::sync()
 {
+    if (int e = injected(FileOp::Sync, path_, 0, 0)) throwErrno(e, path_, "sync");
     if (::fsync(fd_) != 0 && errno != EINVAL) throwErrno(errno, path_, "sync");
+}
+
+void File::syncData()
+{
+    if (int e = injected(FileOp::Sync, path_, 0, 0)) throwErrno(e, path_, "sync");
+    int r;
+    do {
+        r = ::fdatasync(fd_);
+    } while (r != 0 && errno == EINTR);
+    // EINVAL: a file that cannot be synced (a pipe, some special files).
+    if (r != 0 && errno != EINVAL) throwErrno(errno, path_, "sync");
 }
 
 void File::close() noexcept

@@ -67,7 +67,8 @@ public:
 
     uint64_t size() const;
     void truncate(uint64_t length);
-    void sync();
+    void sync();       // fsync: data and every attribute
+    void syncData();   // fdatasync: data and what is needed to read it back (the length)
     // Releases every lock of this handle and closes it. Never throws.
     void close() noexcept;
 
@@ -120,9 +121,15 @@ int osCodeFromErrno(int err);
 // ENOSPC/EDQUOT -> diskFull, everything else -> fileError(osCodeFromErrno).
 [[noreturn]] void throwErrno(int err, const std::string& path, const std::string& operation);
 
-// Tests: a function called before every File::writeAt with the file's path
-// and the byte count; a non-zero errno value it returns (ENOSPC, EIO) fails
-// that write as the system would. An empty function removes it.
+// Faults for tests of what a failed or interrupted write leaves behind.
+// The hook runs before every write, truncate and sync of a File; returning
+// an errno value (ENOSPC, EIO) makes that call fail with it as the system
+// would (0 lets it run). A hook may also end the process on the spot (a
+// crash point). An empty hook removes it.
+enum class FileOp { Write, Truncate, Sync };
+using FileFaultHook = std::function<int(FileOp op, const std::string& path, uint64_t offset, size_t length)>;
+void setFileFaultHook(FileFaultHook hook);
+// The same hook for writes only, given the file's path and the byte count.
 void setWriteFault(std::function<int(const std::string& path, size_t n)> fault);
 
 // Sleeps a short while between attempts of a non-blocking lock (a few

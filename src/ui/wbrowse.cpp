@@ -300,6 +300,11 @@ void TWBROWSE::refill()
     int R = visibleRows();
     ++refills_;
     if (len_ == 0 || R == 0 || data::DBEOF()) return;
+    // The selected record is kept by its number: another terminal adding or
+    // removing rows while the visible ones are read makes the walk back by
+    // counting rows stop on another record, and the form would then change
+    // that one.
+    const uint32_t selected = data::RECNO();
     NROWPOS = std::clamp(NROWPOS, 1, R);
     // From the selected record back to the first visible one; near the top
     // of the table the selection comes up to the row it is really on.
@@ -311,6 +316,7 @@ void TWBROWSE::refill()
         if (++read >= R || browseSkip(1) == 0) break;
     }
     browseSkip(-(read - NROWPOS));
+    if (data::DBEOF() || data::RECNO() != selected) data::DBGOTO(selected);
 }
 
 void TWBROWSE::updateScrollBar()

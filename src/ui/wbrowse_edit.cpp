@@ -153,8 +153,12 @@ bool EDCOL(TWBROWSE& browse, bool isNew, const std::string& picture)
     } else if (data::DBEOF()) {
         return false;
     }
+    // The record edited is this one, whatever the list does meanwhile
+    // (another terminal's rows come and go while it is redrawn).
+    const uint32_t record = data::RECNO();
     const std::string current = data::FIELDGET(1).text();
     auto edited = browse.EDITCOLUMN(current, picture, [](const std::string& s) { return !blankText(s); }, true);
+    if (data::RECNO() != record) data::DBGOTO(record);
     if (!edited) {
         if (isNew) data::DBDEL();
         browse.STABILIZE(true);

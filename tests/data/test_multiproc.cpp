@@ -3,6 +3,8 @@
 // forked handle would be shared) and runs the table layer on its own.
 #include "table_fixture.h"
 
+#include "data/dircheck.h"
+
 #include "platform/fs.h"
 #include "platform/marker.h"
 #include "support/child.h"
@@ -324,4 +326,54 @@ TEST_F(TableTest, KilledDuringAppendsLeavesAReadableTable)
         EXPECT_EQ(LASTREC(), n + 1);
         CLOSEALL();
     }
+}
+
+// Several tills adding a blank supplier and typing its name in place, as the
+// supplier list does, while the others do the same: between the blank record
+// and its name each one walks the whole list (the redraw of a browse). No
+// name may be lost, land in another till's record, or leave a blank behind;
+// the index agrees with the table afterwards.
+TEST_F(TableTest, SeveralTillsAddingAndNamingInPlaceLoseNothing)
+{
+    const TableSpec* t = findTable("FORNITOR");
+    DBGEN("FORNITOR", t->fields);
+    DBOPEN(true, "FORNITOR", {}, false, false);
+    ORDBUILD("FORNITOR", t->indexes[0].keyText);
+    CLOSEALL();
+    const int tills = 4, each = 25;
+    std::vector<Child> children;
+    for (int id = 0; id < tills; ++id)
+        children.push_back(Child::run([=] {
+            if (!waitForFile("GO", 10000))
+                return 2;
+            DBOPEN(true, "FORNITOR", {}, true, false);
+            ORDADD("FORNITOR");
+            for (int i = 0; i < each; ++i) {
+                DBAPP();
+                DBCOMMIT();
+                const uint32_t mine = RECNO();
+                DBUNLOCK();
+                for (DBGOTOP(); !DBEOF(); DBSKIP(1)) FIELDGET("FORNITORE");
+                DBGOTO(mine);
+                DBLOCK(true);
+                FIELDPUT("FORNITORE", Value("cassa " + std::to_string(id) + " nome " + std::to_string(i)));
+                DBCOMMIT();
+                DBUNLOCK();
+            }
+            CLOSEALL();
+            return 0;
+        }));
+    touchFile("GO");
+    for (auto& c : children) EXPECT_EQ(c.wait(), 0);
+    DBOPEN(true, "FORNITOR", {}, true, true);
+    ORDADD("FORNITOR");
+    std::set<std::string> names;
+    for (DBGOTOP(); !DBEOF(); DBSKIP(1)) names.insert(text("FORNITORE"));
+    EXPECT_EQ(names.size(), size_t(tills * each));
+    EXPECT_EQ(names.count(""), 0u);
+    EXPECT_EQ(ORDKEYCOUNT(), uint64_t(tills * each));
+    CLOSEALL();
+    std::vector<CheckIssue> issues;
+    checkTable(dir.path(), *t, issues);
+    for (const auto& i : issues) ADD_FAILURE() << i.file << ": " << i.message;
 }
