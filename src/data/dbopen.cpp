@@ -139,9 +139,11 @@ void DBOPEN(bool newSlot, const std::string& file, const std::string& alias, boo
     wait.end();
     WorkArea& wa = placeArea(slot, std::make_unique<WorkArea>(slot, name, std::move(table), shared, readOnly));
     // Scratch tables of the private directory die with the run: their
-    // commits need not wait for the disk.
+    // commits need not wait for the disk. A table opened exclusively is
+    // synced once, when it is closed (nobody sees it before).
     const std::string& temp = privateTempDir();
-    wa.setDurable(temp.empty() || path.compare(0, temp.size(), temp) != 0);
+    const bool scratch = !temp.empty() && path.compare(0, temp.size(), temp) == 0;
+    wa.setDurable(shared && !scratch);
     selectSlot(slot);
 }
 

@@ -516,8 +516,12 @@ bool beginSession()
             std::string name = newIntentName();
             name = kSessionPrefix + name.substr(std::string(kIntentPrefix).size());
             name = fs::joinPath(dir, fs::replaceExtension(name, kSessionExt));
-            platform::File f = platform::File::create(name, platform::Share::None);
-            if (f.tryWriteLock(kIntentOwnerLock, 1)) {
+            platform::File::create(name, platform::Share::None).close();
+            // Held open for reading only (a read lock is enough to tell it
+            // is alive), so the data directory's file system can still be
+            // made read-only under a running till.
+            platform::File f = platform::File::open(name, platform::Access::Read, platform::Share::None);
+            if (f.tryReadLock(kIntentOwnerLock, 1)) {
                 static bool atExit = (std::atexit(removeOwnSessions), true);
                 (void)atExit;
                 s.mine.emplace(dir, std::make_pair(name, std::move(f)));

@@ -1,5 +1,6 @@
 #include "data/workarea.h"
 
+#include "data/tables.h"
 #include "platform/fs.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
@@ -30,6 +31,12 @@ bool startsWith(const std::string& key, const std::string& prefix)
 struct StaleEntry {
     std::string index;
 };
+
+bool inPrivateTempDir(const std::string& path)
+{
+    const std::string& temp = privateTempDir();
+    return !temp.empty() && path.compare(0, temp.size(), temp) == 0;
+}
 
 // How long a shared index may disagree with its table before it counts as
 // damaged: another till's commit writes the record, then its index pages.
@@ -1074,6 +1081,14 @@ void closeArea(int slot)
     // Commit what the buffer holds; the handles close (and the locks go)
     // even when the commit fails, and the failure is reported.
     wa->unlockAll();
+    // A table opened exclusively (maintenance, upgrade) was not synced at
+    // each commit: nobody saw it. What it holds is on the disk once closed.
+    if (!wa->shared() && !wa->readOnly() && !inPrivateTempDir(wa->path())) {
+        wa->table().syncData();
+        for (auto& o : wa->orders())
+            if (!o.isView)
+                o.cdx.syncData();
+    }
 }
 
 std::vector<int> openSlots()

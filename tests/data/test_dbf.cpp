@@ -163,18 +163,22 @@ TEST(Dbf, NumberThatDoesNotFitIsRefusedNamingTableAndField)
     EXPECT_THROW(t.putValue(rec.data(), 0, "text"), VeltError);
 }
 
-TEST(Dbf, MemoReusesItsBlocksWhenItFitsAndMovesWhenItGrows)
+TEST(Dbf, AChangedMemoGoesToNewBlocksAndLeavesTheOldOneWhole)
 {
+    // Until the record pointing to the new memo is written, the old one is
+    // what the file says: a change dropped or cut by a crash loses nothing.
     test::TempDataDir dir;
     DbfTable t = DbfTable::create(dir.file("VARIE.DBF"), kVarie, Share::Exclusive);
     std::string rec = t.blankRecord();
     t.putValue(rec.data(), 4, std::string(100, 'a'));   // 108 bytes: blocks 8-9
-    std::string first(t.fieldBytes(rec.data(), 4));
+    const std::string first(t.fieldBytes(rec.data(), 4));
     EXPECT_EQ(first, "         8");
-    t.putValue(rec.data(), 4, std::string(120, 'b'));   // still two blocks
-    EXPECT_EQ(std::string(t.fieldBytes(rec.data(), 4)), first);
-    t.putValue(rec.data(), 4, std::string(200, 'c'));   // four blocks: next free is 10
+    std::string old = rec;
+    t.putValue(rec.data(), 4, std::string(120, 'b'));   // fits two blocks, goes to 10-11 all the same
     EXPECT_EQ(t.fieldBytes(rec.data(), 4), "        10");
+    EXPECT_EQ(t.getValue(old.data(), 4).text(), std::string(100, 'a'));
+    t.putValue(rec.data(), 4, std::string(200, 'c'));   // four blocks: next free is 12
+    EXPECT_EQ(t.fieldBytes(rec.data(), 4), "        12");
     EXPECT_EQ(t.getValue(rec.data(), 4).text(), std::string(200, 'c'));
     t.putValue(rec.data(), 4, "");
     EXPECT_EQ(t.fieldBytes(rec.data(), 4), "          ");
