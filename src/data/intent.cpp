@@ -19,12 +19,14 @@
 #include "util/errors.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <unistd.h>
 #include <sstream>
+#include <thread>
 
 namespace velt::data {
 
@@ -193,14 +195,29 @@ bool isIntentName(const std::string& n, const std::string& ext = kIntentExt)
            n.compare(n.size() - ext.size(), ext.size(), ext) == 0;
 }
 
-// A plan its till stopped writing: nothing of it was made, it goes.
+// A plan its till stopped writing: nothing of it was made, it goes. An empty
+// one is left alone: its till has just made it and is about to lock it (an
+// owner writes nothing before it holds the lock), or stopped in between,
+// which leaves an empty file nobody reads.
 void removeUnfinishedPlan(const std::string& n)
 {
     try {
         platform::File f = platform::File::open(n, platform::Access::ReadWrite, platform::Share::None);
-        if (f.tryWriteLock(kIntentOwnerLock, 1)) fs::removeFile(n);
+        if (f.tryWriteLock(kIntentOwnerLock, 1) && f.size() > 0) fs::removeFile(n);
     } catch (const VeltError&) {
     }
+}
+
+// Takes the owner's lock of a file this till has just made. Another till
+// looking for stopped ones may hold it for an instant (it leaves an empty
+// file alone and lets go): wait for that, briefly.
+void lockFreshFile(platform::File& f, bool write)
+{
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (write ? f.tryWriteLock(kIntentOwnerLock, 1) : f.tryReadLock(kIntentOwnerLock, 1)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 20 ? 1 : 5));
+    }
+    throw fileError(oscode::SharingViolation, f.path(), "lock");
 }
 
 // Undoes the changes made (newest first) through the running slots.
@@ -284,7 +301,7 @@ void Intent::run()
     platform::File jrn = platform::File::create(work, platform::Share::None);
     bool committed = false;
     try {
-        if (!jrn.tryWriteLock(kIntentOwnerLock, 1)) throw fileError(oscode::SharingViolation, work, "lock");
+        lockFreshFile(jrn, true);
         const std::string text = render(what_, changes_);
         jrn.writeAt(0, text.data(), text.size());
         jrn.syncData();
@@ -506,8 +523,10 @@ bool beginSession()
         auto it = s.mine.find(dir);
         if (it != s.mine.end() && it->second.first == path) continue;
         try {
+            // An empty one is a till's that is starting right now (it writes
+            // its mark once it holds the lock).
             platform::File f = platform::File::open(path, platform::Access::ReadWrite, platform::Share::None);
-            if (f.tryWriteLock(kIntentOwnerLock, 1)) s.stopped.push_back(path);
+            if (f.tryWriteLock(kIntentOwnerLock, 1) && f.size() > 0) s.stopped.push_back(path);
         } catch (const VeltError&) {
         }
     }
@@ -516,15 +535,24 @@ bool beginSession()
             std::string name = newIntentName();
             name = kSessionPrefix + name.substr(std::string(kIntentPrefix).size());
             name = fs::joinPath(dir, fs::replaceExtension(name, kSessionExt));
-            platform::File::create(name, platform::Share::None).close();
-            // Held open for reading only (a read lock is enough to tell it
-            // is alive), so the data directory's file system can still be
-            // made read-only under a running till.
+            // Locked before its mark is written, so no other till starting
+            // now takes it for a stopped one. Then held open for reading
+            // only (a read lock is enough to tell it is alive), so the data
+            // directory's file system can still be made read-only under a
+            // running till.
+            platform::File made = platform::File::create(name, platform::Share::None);
+            lockFreshFile(made, false);
+            made.writeAt(0, "1", 1);
             platform::File f = platform::File::open(name, platform::Access::Read, platform::Share::None);
-            if (f.tryReadLock(kIntentOwnerLock, 1)) {
+            const bool held = f.tryReadLock(kIntentOwnerLock, 1);
+            made.close();
+            if (held) {
                 static bool atExit = (std::atexit(removeOwnSessions), true);
                 (void)atExit;
                 s.mine.emplace(dir, std::make_pair(name, std::move(f)));
+            } else {
+                f.close();
+                fs::removeFile(name);
             }
         } catch (const VeltError&) {
             // A read-only data directory: nobody writes there, nothing to watch.
