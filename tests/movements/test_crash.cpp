@@ -251,7 +251,7 @@ protected:
 TEST_F(CrashRounds, KilledAtEveryStepOfEachOperation)
 {
     const int seeds = envOr("VELT_CRASH_SEEDS", 1);
-    int rounds = 0;
+    std::map<std::string, int> rounds;
     for (Op op : {Op::Append, Op::Commit, Op::ArticleAdd, Op::Sale, Op::Load}) {
         for (int s = 0; s < seeds; ++s) {
             const uint32_t seed = uint32_t(1000 * int(op) + s + 1);
@@ -266,7 +266,7 @@ TEST_F(CrashRounds, KilledAtEveryStepOfEachOperation)
                     return 0;
                 });
                 const int status = child.wait();
-                ++rounds;
+                ++rounds[opName(op)];
                 ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << opName(op) << " step " << k << ": " << status;
                 restartAndCheck(op, seed, "step " + std::to_string(k));
                 if (HasFailure()) return;
@@ -275,7 +275,7 @@ TEST_F(CrashRounds, KilledAtEveryStepOfEachOperation)
             }
         }
     }
-    std::printf("crash rounds: %d\n", rounds);
+    for (const auto& [op, n] : rounds) std::printf("crash rounds, %s: %d\n", op.c_str(), n);
 }
 
 TEST_F(CrashRounds, KilledAtRandomMomentsWhileSelling)
