@@ -174,45 +174,56 @@ TEST_F(RefLists, DeletionAsksAndAnEmptyListDisablesModifyAndDelete)
     EXPECT_TRUE(ui.snapshots()[0].at(202).enabled);
 }
 
-// The other copy of the program, started by the test below: its supplier
-// window appends names while the test's own window does the same.
+// The other copies of the program, started by the tests below: each one's
+// supplier window appends ten names ("<VELT_REFLIST_NAME> 0" to "... 9")
+// while the test's own window and the other copies do the same.
 TEST_F(RefLists, DISABLED_OtherCopyAppends)
 {
     const char* go = std::getenv("VELT_REFLIST_CHILD");
+    const char* who = std::getenv("VELT_REFLIST_NAME");
     ASSERT_NE(go, nullptr);
+    ASSERT_NE(who, nullptr);
     data::CLOSEALL();
     ASSERT_EQ(chdir(go), 0);
     UiScript ui;
     auto& main = ui.next();
-    // Both windows are open before either appends.
+    // Every window is open before any appends.
     main.then([&](TDIALOG&) {
-        velt::test::touchFile(std::string(go) + "/child.ready");
+        velt::test::touchFile(std::string(go) + "/" + who + ".ready");
         ASSERT_TRUE(velt::test::waitForFile(std::string(go) + "/parent.ready", 20000));
     });
     for (int i = 0; i < 10; ++i) {
         main.click(202);
-        ui.next().typeHere("altra cassa " + std::to_string(i)).key("Enter");
+        ui.next().typeHere(std::string(who) + " " + std::to_string(i)).key("Enter");
     }
     main.click(201);
     FORNITORI();
 }
 
-TEST_F(RefLists, TwoCopiesAppendingAtOnceLoseNoName)
+namespace {
+
+// This copy and the copies named `others` (real processes) append ten
+// suppliers each in place at the same time: afterwards every name typed is
+// in the table, and nothing else was added.
+void appendInSeveralCopies(velt::test::TempDataDir& dir, const std::vector<std::string>& others)
 {
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string where = dir.path();
-    auto other = velt::test::Child::run([&] {
-        setenv("VELT_REFLIST_CHILD", where.c_str(), 1);
-        execl(self, self, "--gtest_also_run_disabled_tests", "--gtest_filter=RefLists.DISABLED_OtherCopyAppends",
-              static_cast<char*>(nullptr));
-        return 98;
-    });
+    const std::string where = dir.path();
+    std::vector<velt::test::Child> children;
+    for (const std::string& who : others)
+        children.push_back(velt::test::Child::run([&] {
+            setenv("VELT_REFLIST_CHILD", where.c_str(), 1);
+            setenv("VELT_REFLIST_NAME", who.c_str(), 1);
+            execl(self, self, "--gtest_also_run_disabled_tests", "--gtest_filter=RefLists.DISABLED_OtherCopyAppends",
+                  static_cast<char*>(nullptr));
+            return 98;
+        }));
     UiScript ui;
     auto& main = ui.next();
     main.then([&](TDIALOG&) {
         velt::test::touchFile(dir.file("parent.ready"));
-        ASSERT_TRUE(velt::test::waitForFile(dir.file("child.ready"), 20000));
+        for (const std::string& who : others) ASSERT_TRUE(velt::test::waitForFile(dir.file(who + ".ready"), 20000));
     });
     for (int i = 0; i < 10; ++i) {
         main.click(202);
@@ -220,13 +231,23 @@ TEST_F(RefLists, TwoCopiesAppendingAtOnceLoseNoName)
     }
     main.click(201);
     FORNITORI();
-    EXPECT_EQ(other.wait(), 0);
+    for (auto& c : children) EXPECT_EQ(c.wait(), 0);
     std::vector<std::string> all = names("FORNITOR");
-    EXPECT_EQ(all.size(), 23u);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_NE(std::find(all.begin(), all.end(), "altra cassa " + std::to_string(i)), all.end()) << i;
-        EXPECT_NE(std::find(all.begin(), all.end(), "questa cassa " + std::to_string(i)), all.end()) << i;
-    }
+    EXPECT_EQ(all.size(), 3u + 10u * (others.size() + 1));
+    std::vector<std::string> everyone = others;
+    everyone.push_back("questa cassa");
+    for (const std::string& who : everyone)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_NE(std::find(all.begin(), all.end(), who + " " + std::to_string(i)), all.end()) << who << " " << i;
+}
+
+} // namespace
+
+TEST_F(RefLists, TwoCopiesAppendingAtOnceLoseNoName) { appendInSeveralCopies(dir, {"altra cassa"}); }
+
+TEST_F(RefLists, FourCopiesAppendingAtOnceLoseNoName)
+{
+    appendInSeveralCopies(dir, {"seconda cassa", "terza cassa", "quarta cassa"});
 }
 
 // Pictures of the supplier list for a person to look at, run by hand under
