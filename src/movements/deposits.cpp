@@ -1,9 +1,9 @@
 // The deposit identifier's check and the settlement, on SCARICO.
 #include "movements/deposits.h"
 
+#include "data/intent.h"
 #include "data/tables.h"
 #include "platform/clock.h"
-#include "util/errors.h"
 #include "util/strfmt.h"
 
 #include <cstdint>
@@ -38,17 +38,6 @@ std::vector<uint32_t> depositMovements(const std::string& ident, Date day)
     return found;
 }
 
-// Gives the movements this date and identifier, each committed.
-void moveDeposit(const std::vector<uint32_t>& movements, const Value& date, const Value& ident)
-{
-    for (uint32_t recno : movements) {
-        data::DBGOTO(recno);
-        data::FIELDPUT("DATA", date);
-        data::FIELDPUT("ACCONTO", ident);
-        data::DBCOMMIT();
-    }
-}
-
 } // namespace
 
 bool depositTakenToday(const std::string& ident)
@@ -62,23 +51,25 @@ int settleDeposit(const std::string& ident, Date day)
 {
     // An empty identifier names no deposit: it would match the ordinary sales.
     if (rtrimmed(ident).empty()) return 0;
+    // What a till stopped in the middle of a sale, a load or a settlement
+    // left is made whole before this one reads the sales.
+    data::recoverIntents();
     data::TableGuard guard;
     openSalesLocked();
     // Noted first: the writes below move the movements in the date index.
     const std::vector<uint32_t> found = depositMovements(ident, day);
-    try {
-        moveDeposit(found, Value(platform::clock().today()), Value(std::string()));
-    } catch (const VeltError&) {
-        // All or nothing: the movements already moved go back, so the
-        // deposit stands whole, as the user is told, and can be settled
-        // again. Should the disk refuse this too, the failure reported is
-        // the first one, which already names the table.
-        try {
-            moveDeposit(found, Value(day), Value(ident));
-        } catch (const VeltError&) {
-        }
-        throw;
+    if (found.empty()) return 0;
+    // All or nothing, as a sale: planned under the table lock and made
+    // through an intent file, so a write refused half way or a till stopped
+    // there leaves no deposit with only some of its movements moved.
+    data::Intent intent("RIENTRO");
+    const Value today(platform::clock().today());
+    for (uint32_t recno : found) {
+        data::DBGOTO(recno);
+        intent.set(data::SELECT(), "DATA", today);
+        intent.set(data::SELECT(), "ACCONTO", Value(std::string()));
     }
+    intent.run();
     return int(found.size());
 }
 

@@ -20,7 +20,8 @@ bool depositTakenToday(const std::string& ident);
 
 // Settles the deposit (ident, day): its movements take today's date and an
 // empty identifier, so that they count from today as ordinary sales. Nothing
-// else of them changes (number, amounts, cash flag, stock). Returns how many
+// else of them changes (number, amounts, cash flag, stock). All or nothing
+// through an intent file (data/intent.h), as a sale is. Returns how many
 // movements were settled; 0 when no live movement matched.
 int settleDeposit(const std::string& ident, Date day);
 
