@@ -10,7 +10,9 @@ ITEM   -1  STATIC   "Fornitore:"   10  36  35 10 0x50000000
 ITEM   102 COMBOBOX ""             45  35 173 78 0x50210003
 ITEM   -1  STATIC   "Importo:"     10  61  30 10 0x50000000
 ITEM   103 EDIT     ""             45  60  45 13 0x50810082
-ITEM   104 BUTTON   "Si"          100  61  18 12 0x50010003
+# The check box is wider than its caption needs in the Windows font, so
+# that "Si" shows whole beside the box in ours.
+ITEM   104 BUTTON   "Si"          100  61  30 12 0x50010003
 ITEM   -1  STATIC   "Note:"        10  86  20 10 0x50000000
 ITEM   105 EDIT     ""             45  85 175 50 0x50A11004
 ITEM   -1  STATIC   ""              0 153 230  1 0x50001000

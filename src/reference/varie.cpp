@@ -159,8 +159,10 @@ void STAMPA()
                              {{"DATA", "DATA"},
                               {"FORNITORE", "FORNITORE", 20},
                               {"IMPORTO", "IMPORTO", {}, "@E 999,999.99", "RIGHT", true}});
+    // Three blanks for a note without the flag: the column takes its width
+    // from the first note printed, and must hold the " x " of the others.
     rpt.ADDCOLUMN({.titles = {reports::TEXT("")},
-                   .values = {[](reports::TRLINE&) { return Value(data::FIELDGET("SI").logical() ? " x " : ""); }}});
+                   .values = {[](reports::TRLINE&) { return Value(data::FIELDGET("SI").logical() ? " x " : "   "); }}});
     // The note on one line: its line breaks printed as blanks.
     rpt.ADDCOLUMN({.titles = {reports::TEXT("NOTE")}, .values = {[](reports::TRLINE&) {
                        std::string t = data::FIELDGET("NOTE").text();

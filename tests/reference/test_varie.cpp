@@ -158,22 +158,26 @@ TEST_F(Varie, ASearchForFlaggedNotesOfASupplierIsWhatClearingDeletes)
 TEST_F(Varie, ThePrintedListHoldsTheSearchWithItsTotalLoweredByANegativeAmount)
 {
     addNotes(kNotes);
+    // The first note printed has no flag: the flag column must still hold
+    // the " x " of the others.
+    addNotes({{Date::fromYMD(2026, 11, 1), "BIANCHI", 0.5, false, ""}});
     velt::test::PreviewCapture cap;
     UiScript ui;
     ui.next().click(206).click(207).click(201);
-    // From 02/11 to 20/11, "Tutti": the flag does not matter.
-    ui.next().type(101, "021126").type(102, "201126").click(201);
+    // From 01/11 to 20/11, "Tutti": the flag does not matter.
+    ui.next().type(101, "011126").type(102, "201126").click(201);
     reference::VARIE();
     ASSERT_EQ(cap.previews.size(), 1u);
     EXPECT_EQ(cap.previews[0].title, "Stampa varie");
     const auto lines = cap.lines(0, 0);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "STAMPA VARIE | 11/12/26 | PAG. 1");
     EXPECT_EQ(lines[1], "DATA | FORNITORE | IMPORTO | NOTE");
-    EXPECT_EQ(lines[2], "02/11/26 | ROSSI | 100,50 | x | fattura 12");
-    EXPECT_EQ(lines[3], "20/11/26 | ROSSI | -20,00");
-    EXPECT_EQ(lines[4], "20/11/26 | BIANCHI | 1.234,50 | x");
-    EXPECT_EQ(lines[5], "TOTALE | 1.315,00");
+    EXPECT_EQ(lines[2], "01/11/26 | BIANCHI | 0,50");
+    EXPECT_EQ(lines[3], "02/11/26 | ROSSI | 100,50 | x | fattura 12");
+    EXPECT_EQ(lines[4], "20/11/26 | ROSSI | -20,00");
+    EXPECT_EQ(lines[5], "20/11/26 | BIANCHI | 1.234,50 | x");
+    EXPECT_EQ(lines[6], "TOTALE | 1.315,50");
 }
 
 TEST_F(Varie, CancellingAChangedNoteAsksAndNoKeepsTheFormOpen)
