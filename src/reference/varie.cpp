@@ -163,11 +163,14 @@ void STAMPA()
     // from the first note printed, and must hold the " x " of the others.
     rpt.ADDCOLUMN({.titles = {reports::TEXT("")},
                    .values = {[](reports::TRLINE&) { return Value(data::FIELDGET("SI").logical() ? " x " : "   "); }}});
-    // The note on one line: its line breaks printed as blanks.
+    // The note on one line: each line break printed as one blank.
     rpt.ADDCOLUMN({.titles = {reports::TEXT("NOTE")}, .values = {[](reports::TRLINE&) {
-                       std::string t = data::FIELDGET("NOTE").text();
-                       for (char& c : t)
-                           if (c == '\r' || c == '\n') c = ' ';
+                       const Value note = data::FIELDGET("NOTE");
+                       std::string t;
+                       for (char c : note.text()) {
+                           if (c == '\n' && !t.empty() && t.back() == ' ') continue; // the "\n" of a "\r\n"
+                           t += (c == '\r' || c == '\n') ? ' ' : c;
+                       }
                        return Value(t);
                    }},
                    .width = 40});

@@ -68,7 +68,7 @@ struct Varie : velt::test::ShopTest {
 
 const Date d1 = Date::fromYMD(2026, 11, 2), d2 = Date::fromYMD(2026, 11, 20), d3 = Date::fromYMD(2026, 12, 1);
 const std::vector<Note> kNotes = {
-    {d1, "ROSSI", 100.5, true, "fattura 12"},
+    {d1, "ROSSI", 100.5, true, "fattura 12\r\npagata"},
     {d2, "ROSSI", -20, false, ""},
     {d2, "BIANCHI", 1234.5, true, ""},
     {d3, "rossi", 7, true, ""},
@@ -174,7 +174,7 @@ TEST_F(Varie, ThePrintedListHoldsTheSearchWithItsTotalLoweredByANegativeAmount)
     EXPECT_EQ(lines[0], "STAMPA VARIE | 11/12/26 | PAG. 1");
     EXPECT_EQ(lines[1], "DATA | FORNITORE | IMPORTO | NOTE");
     EXPECT_EQ(lines[2], "01/11/26 | BIANCHI | 0,50");
-    EXPECT_EQ(lines[3], "02/11/26 | ROSSI | 100,50 | x | fattura 12");
+    EXPECT_EQ(lines[3], "02/11/26 | ROSSI | 100,50 | x | fattura 12 pagata"); // one line
     EXPECT_EQ(lines[4], "20/11/26 | ROSSI | -20,00");
     EXPECT_EQ(lines[5], "20/11/26 | BIANCHI | 1.234,50 | x");
     EXPECT_EQ(lines[6], "TOTALE | 1.315,50");
