@@ -144,11 +144,13 @@ TEST_F(Varie, ASearchForFlaggedNotesOfASupplierIsWhatClearingDeletes)
     ui.boxes().answer(MsgButton::Ok); // "Confermi la cancellazione completa?"
     std::vector<std::string> titles;
     auto title = [&](TDIALOG& d) { titles.push_back(d.CTITLE()); };
-    ui.next().then(title).click(206).then(title).click(205).then(title).click(206).then(title).click(201);
+    ui.next().then(title).click(206).then(title).click(206).then(title).click(205).then(title).click(206).then(title).click(201);
+    ui.next().click(201); // no criterion, "Tutti": a view of every note
     ui.next().then(pick(103, "ROSSI")).click(105).click(201);
     ui.next().click(203); // "Tutti": every note again
     reference::VARIE();
-    EXPECT_EQ(titles, (std::vector<std::string>{"Varie - 4 di 4", "Varie - 2 di 4", "Varie - 0 di 2", "Varie - 2 di 2"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Varie - 4 di 4", "Varie - 4 di 4", "Varie - 2 di 4", "Varie - 0 di 2",
+                                                "Varie - 2 di 2"}));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Confermi la cancellazione completa?");
     // ROSSI with the flag, in any case ("rossi"), gone; the others stay.
