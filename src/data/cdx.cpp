@@ -1192,6 +1192,7 @@ bool CdxIndex::descending() const { return d_->descending; }
 KeyType CdxIndex::keyType() const { return d_->type; }
 char CdxIndex::padByte() const { return d_->pad; }
 uint32_t CdxIndex::changeCounter() const { return d_->counter; }
+uint64_t CdxIndex::pageGeneration() const { return d_->generation; }
 
 void CdxIndex::setKeyType(KeyType t)
 {

@@ -196,6 +196,10 @@ public:
 
     // The change counter as last read (tests and diagnostics).
     uint32_t changeCounter() const;
+    // Changes whenever the pages this handle knows change: its own changes,
+    // and another process's seen under a lock. Positions worked out under
+    // one value stay right while it lasts (as far as this handle can know).
+    uint64_t pageGeneration() const;
 
     struct Impl;
 

@@ -6,6 +6,7 @@
 #include "util/errors.h"
 #include "util/numround.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,8 @@ std::string memoPathFor(const std::string& tablePath) { return platform::fs::rep
 
 void DbfTable::close() noexcept
 {
+    recMap_ = platform::FileMap();
+    recMapRecords_ = recMapTried_ = 0;
     headMap_ = platform::FileMap();
     headMapState_ = 0;
     if (memo_) memo_->close();
@@ -229,7 +232,52 @@ void DbfTable::readRecord(uint32_t recno, char* buf) const
     if (recno > count_) rereadCount();
     if (recno < 1 || recno > count_) throw reportError("record fuori dal file", file_.path(), "read");
     uint64_t off = hdrLen_ + uint64_t(recno - 1) * recLen_;
-    file_.readExact(off, buf, recLen_);
+    if (const unsigned char* m = recordMap(recno))
+        std::memcpy(buf, m + off, recLen_);
+    else
+        file_.readExact(off, buf, recLen_);
+}
+
+namespace {
+// Tables smaller than this are read from the file: a mapping would not pay.
+constexpr uint64_t kMinMapped = 1 << 20;
+// How far before the file's end a mapping stops, and how much a table must
+// grow before it is mapped again.
+constexpr uint64_t kMapMargin = 1 << 20;
+constexpr uint64_t kMapPage = 4096;
+} // namespace
+
+const unsigned char* DbfTable::recordMap(uint32_t recno) const
+{
+    if (recMap_.size() > 0) {
+        // The count in the header page: a table cut shorter than the mapping
+        // since it was made is never read through it again.
+        const uint32_t now = getLE32(recMap_.data() + 4);
+        if (now < recMapRecords_) {
+            recMap_ = platform::FileMap();
+            recMapRecords_ = 0;
+            recMapTried_ = now;
+            return nullptr;
+        }
+        if (recno <= recMapRecords_) return recMap_.data();
+    }
+    // Beyond the mapping: map again once the table has grown enough.
+    if (count_ < recMapTried_ || uint64_t(count_ - recMapTried_) * recLen_ < kMapMargin) return nullptr;
+    recMapTried_ = count_;
+    if (localDisk_ < 0) localDisk_ = file_.onLocalDisk() ? 1 : 0;
+    if (!localDisk_) return nullptr;
+    const uint64_t size = std::min<uint64_t>(file_.size(), hdrLen_ + uint64_t(count_) * recLen_);
+    if (size < kMinMapped + kMapMargin) return nullptr;
+    const uint64_t length = (size - kMapMargin) / kMapPage * kMapPage;
+    recMap_ = platform::FileMap();
+    recMapRecords_ = 0;
+    try {
+        recMap_ = platform::FileMap(file_, size_t(length));
+    } catch (const VeltError&) {
+        return nullptr;  // no room for a mapping: the records are read from the file as before
+    }
+    recMapRecords_ = uint32_t((length - hdrLen_) / recLen_);
+    return recno <= recMapRecords_ ? recMap_.data() : nullptr;
 }
 
 void DbfTable::writeRecord(uint32_t recno, const char* buf)

@@ -93,6 +93,10 @@ public:
     // Reads record `recno` into buf; a number past the count this handle knows
     // re-reads the count first (another process may have appended it).
     // Beyond the count: reportError. A record the file does not hold whole -> corruptFile.
+    // On a local disk the records of a large table are copied from a
+    // read-only shared mapping of the file: the same pages a read would
+    // copy, with what every process wrote in them, without a system call
+    // each (see recordMap).
     void readRecord(uint32_t recno, char* buf) const;
     // Rewrites record `recno` (1..recordCount()).
     void writeRecord(uint32_t recno, const char* buf);
@@ -158,6 +162,14 @@ private:
     // this repair are ignored: the first error is the one reported).
     void cutBack(uint32_t count) noexcept;
     [[noreturn]] void fieldError(int i, const std::string& what) const;
+    // The mapping records are read from, when it holds record `recno`
+    // (nullptr otherwise: read from the file). It ends a safety margin
+    // before the end the file had when it was mapped: only a failed append
+    // taken back by another process ever cuts a shared table shorter, by a
+    // record at a time; and the count in its header page is looked at
+    // before each use, so a table cut shorter than the mapping (by this
+    // process too) is read from the file again. Remapped as the table grows.
+    const unsigned char* recordMap(uint32_t recno) const;
 
     platform::File file_;
     std::unique_ptr<FptMemo> memo_;
@@ -168,6 +180,10 @@ private:
     std::string appendBuf_;  // record + end byte of the last append (no allocation per append)
     platform::FileMap headMap_;
     int headMapState_ = 0;   // 0 not tried, 1 mapped, -1 written through the file
+    mutable platform::FileMap recMap_;
+    mutable uint32_t recMapRecords_ = 0;  // whole records inside recMap_
+    mutable uint32_t recMapTried_ = 0;    // the count the mapping was last tried at
+    mutable int localDisk_ = -1;          // -1 not asked yet
     uint32_t hdrLen_ = 0;
     size_t recLen_ = 0;
 };

@@ -178,11 +178,55 @@ auto WorkArea::checked(F&& move)
             else
                 load(recno);
             bof_ = bof;
-            for (auto& o : orders_)
+            for (auto& o : orders_) {
                 o.curValid = false;
+                o.aheadCount = 0;  // a batch that met a changed record is read again
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 20 ? 1 : 5));
         }
     }
+}
+
+namespace {
+// Entries of a batch, and how long they are trusted.
+constexpr size_t kAheadBatch = 128;
+constexpr int64_t kAheadMicroseconds = 5000;
+
+int64_t microsecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+bool WorkArea::stepForward(Order& o)
+{
+    const uint64_t generation = o.cdx.pageGeneration();
+    const int64_t now = microsecondsNow();
+    const bool batchHolds = o.aheadNext < o.aheadCount && o.cur.onKey() && o.cur.recno() == o.aheadFrom &&
+                            o.aheadGeneration == generation && now - o.aheadTime < kAheadMicroseconds;
+    if (!batchHolds) {
+        // A new batch: the next entries under one read lock.
+        CdxIndex::Hold hold(o.cdx, false);
+        o.aheadCount = o.aheadNext = 0;
+        IndexCursor c = o.cur;
+        while (o.aheadCount < kAheadBatch && o.cdx.next(c)) {
+            if (o.aheadCount < o.ahead.size())
+                o.ahead[o.aheadCount] = c;
+            else
+                o.ahead.push_back(c);
+            ++o.aheadCount;
+        }
+        o.aheadGeneration = o.cdx.pageGeneration();
+        o.aheadTime = now;
+        if (o.aheadCount == 0) {
+            o.cur = c;
+            return false;
+        }
+    }
+    std::swap(o.cur, o.ahead[o.aheadNext++]);
+    o.aheadFrom = o.cur.recno();
+    return true;
 }
 
 // The first live record from the cursor on (inside the scope); deleted
@@ -311,7 +355,7 @@ long WorkArea::skipOnce(long n)
 {
     Order* o = active();
     std::optional<CdxIndex::Hold> hold;
-    if (o)
+    if (o && n < 0)
         hold.emplace(o->cdx, false);
     long moved = 0;
     if (n > 0) {
@@ -326,7 +370,7 @@ long WorkArea::skipOnce(long n)
                     // already stands on what follows it.
                     ok = settleForward(*o);
                 } else {
-                    ok = o->cdx.next(o->cur) && settleForward(*o);
+                    ok = stepForward(*o) && settleForward(*o);
                 }
             } else {
                 ok = naturalForward(recno_ + 1);

@@ -62,6 +62,13 @@ struct Order {
     Value topValue, bottomValue;             // scope as the caller set it
     IndexCursor cur;
     bool curValid = false;                 // cur stands on the current record
+    // The entries after the one numbered aheadFrom, read under one index
+    // lock for the steps of a walk (see WorkArea::stepForward).
+    std::vector<IndexCursor> ahead;
+    size_t aheadCount = 0, aheadNext = 0;
+    uint32_t aheadFrom = 0;
+    uint64_t aheadGeneration = 0;
+    int64_t aheadTime = 0;
 };
 
 class WorkArea {
@@ -184,6 +191,13 @@ private:
     bool landOnCursor(Order& o);
     bool settleForward(Order& o);
     bool settleBackward(Order& o);
+    // The cursor to the next entry. A walk forward takes the entries a batch
+    // at a time under one index read lock, and steps through them without
+    // locking again while the index's pages are the ones the batch was read
+    // from and for a few milliseconds at most: another till's changes are
+    // seen at the next batch, and every record is still read from the table
+    // and checked against its key.
+    bool stepForward(Order& o);
     bool naturalForward(uint32_t from);   // first live record >= from
     bool naturalBackward(uint32_t from);  // last live record <= from
     void beginChange();                   // remember the keys before a change

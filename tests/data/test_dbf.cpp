@@ -413,3 +413,44 @@ TEST(Dbf, NumberFieldsReadAsTheirDecimalText)
         EXPECT_EQ(std::signbit(got), std::signbit(want)) << "'" << t << "'";
     }
 }
+
+// A table of some megabytes is read through a mapping of the file: what
+// another handle writes is seen at once, records appended since are read
+// too, and a table cut shorter than the mapping (records taken back) is
+// reported as damaged where the stale count points past its end, never read
+// beyond the file.
+TEST(Dbf, LargeTableReadsFollowOtherHandlesAndACutTable)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("GRANDE.DBF");
+    DbfTable w = DbfTable::create(path, {{"NOME", 'C', 100, 0}}, Share::Shared);
+    std::string rec = w.blankRecord();
+    auto put = [&](const std::string& text) {
+        std::fill(rec.begin() + 1, rec.end(), ' ');
+        std::memcpy(rec.data() + 1, text.data(), text.size());
+    };
+    for (uint32_t i = 1; i <= 30000; ++i) {
+        put("R" + std::to_string(i));
+        w.appendRecord(rec.data());
+    }
+    DbfTable r = DbfTable::open(path, Access::ReadWrite, Share::Shared);
+    std::string buf(r.recordLength(), '\0');
+    auto text = [&](uint32_t recno) {
+        r.readRecord(recno, buf.data());
+        return std::string(r.fieldBytes(buf.data(), 0).substr(0, 12));
+    };
+    EXPECT_EQ(text(5), "R5          ");
+    put("CAMBIATO");
+    w.writeRecord(5, rec.data());
+    EXPECT_EQ(text(5), "CAMBIATO    ");
+    for (uint32_t i = 30001; i <= 60000; ++i) {
+        put("R" + std::to_string(i));
+        w.appendRecord(rec.data());
+    }
+    EXPECT_EQ(text(59999), "R59999      ");
+    EXPECT_EQ(text(25000), "R25000      ");
+    for (uint32_t n = 60000; n > 10000; --n)
+        w.removeLastRecord(n);
+    EXPECT_THROW(text(25000), VeltError);
+    EXPECT_EQ(text(9000), "R9000       ");
+}

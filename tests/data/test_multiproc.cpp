@@ -117,6 +117,48 @@ TEST_F(TableTest, TwoProcessesAppendingAtOnceGetDistinctRecords)
     EXPECT_TRUE(indexInOrder());
 }
 
+// A walk in index order takes the entries a batch at a time under one
+// lock; a sale another till adds between two steps is still met once the
+// walk goes on after a pause, and the rows stay in order.
+TEST_F(TableTest, AWalkMeetsWhatAnotherProcessAddedBetweenItsSteps)
+{
+    makeScarico();
+    const Date first = Date::fromYMD(2026, 1, 1);
+    openScarico();
+    for (int i = 0; i < 200; ++i) {
+        DBAPP();
+        FIELDPUT("SCARICO", double(i + 1));
+        FIELDPUT("DATA", first.addDays(2 * i));  // every other day
+        DBCOMMIT();
+        DBUNLOCK();
+    }
+    CLOSEALL();
+    Child other = Child::run([&] {
+        if (!waitForFile("GO", 10000))
+            return 2;
+        openScarico();
+        DBAPP();
+        FIELDPUT("SCARICO", 999.0);
+        FIELDPUT("DATA", first.addDays(21));  // between the 11th and the 12th row
+        DBCOMMIT();
+        DBUNLOCK();
+        CLOSEALL();
+        return 0;
+    });
+    openScarico();
+    DBGOTOP();
+    DBSKIP(10);
+    ASSERT_EQ(FIELDGET("DATA").date(), first.addDays(20));
+    touchFile("GO");
+    ASSERT_EQ(other.wait(), 0);
+    sleepMs(20);  // a pause of the walk, as a list waiting for the next key
+    DBSKIP(1);
+    EXPECT_EQ(FIELDGET("SCARICO").number(), 999.0);
+    DBSKIP(1);
+    EXPECT_EQ(FIELDGET("DATA").date(), first.addDays(22));
+    EXPECT_TRUE(indexInOrder());
+}
+
 TEST_F(TableTest, ALockReadsAgainWhatAnotherProcessWroteMeanwhile)
 {
     // A record read before its lock is taken must not be written back over
