@@ -997,6 +997,46 @@ CdxIndex CdxIndex::open(const std::string& path, platform::Access access, platfo
     return ix;
 }
 
+namespace {
+
+struct BuildItem {
+    uint64_t chunk;  // key bytes [at, at + 8) of the level being sorted, big-endian
+    uint32_t recno;
+    uint32_t idx;
+};
+
+uint64_t keyChunk(const char* key, size_t kl, size_t at)
+{
+    uint64_t h = 0;
+    for (size_t b = at; b < at + 8; ++b)
+        h = h << 8 | (b < kl ? static_cast<unsigned char>(key[b]) : 0);
+    return h;
+}
+
+// Sorts [first, last), whose keys are equal before byte `at`.
+void sortByChunks(BuildItem* first, BuildItem* last, const KeyList& keys, size_t at)
+{
+    std::sort(first, last, [](const BuildItem& a, const BuildItem& b) {
+        return a.chunk != b.chunk ? a.chunk < b.chunk : a.recno < b.recno;
+    });
+    const size_t kl = size_t(keys.keyLength());
+    if (at + 8 >= kl) return;
+    for (BuildItem* run = first; run != last;) {
+        BuildItem* end = run + 1;
+        while (end != last && end->chunk == run->chunk) ++end;
+        if (end - run > 1) {
+            for (BuildItem* it = run; it != end; ++it) {
+                if (end - it > 8) __builtin_prefetch(keys.key(it[8].idx) + at + 8);
+                it->chunk = keyChunk(keys.key(it->idx), kl, at + 8);
+            }
+            sortByChunks(run, end, keys, at + 8);
+        }
+        run = end;
+    }
+}
+
+} // namespace
+
 CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform::Share share, const KeyList& keys)
 {
     if (def.keyLength < 1 || def.keyLength > 240 || keys.keyLength() != def.keyLength)
@@ -1016,39 +1056,23 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
     d.forExpr = def.forExpr;
     d.needLocks = share == platform::Share::Shared;
 
-    // Sort a permutation: keys, then record numbers. The first 8 key bytes
-    // ride along as one big-endian integer, so most comparisons (all of
-    // them for number and date keys) never touch the key bytes.
+    // Sort a permutation: keys, then record numbers. Eight key bytes at a
+    // time ride along as one big-endian integer: the items are sorted by
+    // the first eight, then each run of items equal there by the next eight,
+    // and so on (a most-significant-digit sort). Comparisons never touch the
+    // key bytes, which are read once per item and level, so the sort keeps
+    // n log n also when many keys share their beginning.
     const size_t n = keys.size();
     const size_t kl = size_t(d.keyLen);
-    struct Item {
-        uint64_t head;
-        uint32_t recno;
-        uint32_t idx;
-    };
-    std::vector<Item> items(n);
-    for (size_t i = 0; i < n; ++i) {
-        const auto* k = reinterpret_cast<const unsigned char*>(keys.key(i));
-        uint64_t h = 0;
-        for (size_t b = 0; b < 8; ++b) h = h << 8 | (b < kl ? k[b] : 0);
-        items[i] = {h, keys.recno(i), uint32_t(i)};
-    }
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (kl > 8) {
-            int c = std::memcmp(keys.key(a.idx) + 8, keys.key(b.idx) + 8, kl - 8);
-            if (c) return c < 0;
-        }
-        return a.recno < b.recno;
-    });
-    std::vector<uint32_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = items[i].idx;
-    items.clear();
-    items.shrink_to_fit();
+    std::vector<BuildItem> items(n);
+    for (size_t i = 0; i < n; ++i)
+        items[i] = {keyChunk(keys.key(i), kl, 0), keys.recno(i), uint32_t(i)};
+    sortByChunks(items.data(), items.data() + n, keys, 0);
     if (d.unique) {
-        auto e = std::unique(order.begin(), order.end(),
-                             [&](uint32_t a, uint32_t b) { return std::memcmp(keys.key(a), keys.key(b), kl) == 0; });
-        order.erase(e, order.end());
+        auto e = std::unique(items.begin(), items.end(), [&](const BuildItem& a, const BuildItem& b) {
+            return std::memcmp(keys.key(a.idx), keys.key(b.idx), kl) == 0;
+        });
+        items.erase(e, items.end());
     }
 
     // Leaves, filled in key order; then interior levels over them.
@@ -1063,8 +1087,12 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
         Node cur;
         int used = 0;
         const char* prev = nullptr;
-        for (uint32_t i : order) {
-            const char* k = keys.key(i);
+        // The keys are read in sorted order, all over the list: each is
+        // asked of the memory a few keys ahead of its use.
+        constexpr size_t kAhead = 32;
+        for (size_t j = 0; j < items.size(); ++j) {
+            if (j + kAhead < items.size()) __builtin_prefetch(keys.key(items[j + kAhead].idx));
+            const char* k = keys.key(items[j].idx);
             int trail = trailingPad(k, d.keyLen, d.pad);
             int dup = prev ? std::min(commonPrefix(k, prev, d.keyLen), d.keyLen - trail) : 0;
             int cost = bpe + d.keyLen - dup - trail;
@@ -1074,7 +1102,7 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
                 cost = bpe + d.keyLen - trail;
             }
             cur.keys.insert(cur.keys.end(), k, k + kl);
-            cur.recnos.push_back(keys.recno(i));
+            cur.recnos.push_back(items[j].recno);
             used = (cur.n() == 1 ? 0 : used) + cost;
             prev = k;
         }
