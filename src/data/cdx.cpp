@@ -1512,6 +1512,7 @@ void CdxIndex::clear()
 
 void CdxIndex::flush() { d_->file.sync(); }
 void CdxIndex::syncData() { d_->file.syncData(); }
+platform::File& CdxIndex::file() { return d_->file; }
 
 CdxIndex::Hold::Hold(CdxIndex& ix, bool write) : ix_(ix) { ix_.d_->acquire(write); }
 CdxIndex::Hold::~Hold() { ix_.d_->release(); }

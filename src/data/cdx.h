@@ -179,6 +179,7 @@ public:
     void clear();
     void flush();      // fsync
     void syncData();   // fdatasync: the changed pages are on the disk
+    platform::File& file();  // to be synced together with others
 
     // Holds the read (or write) index lock across several operations, e.g. a
     // browse redrawing a page of rows. Nestable; operations inside don't

@@ -594,12 +594,8 @@ void WorkArea::commit()
             else
                 o.cdx.insert(*now[i], recno_);
         }
-        if (durable_) {
-            table_.syncData();
-            for (size_t i : changed)
-                if (!orders_[i].isView)
-                    orders_[i].cdx.syncData();
-        }
+        if (durable_)
+            syncTogether(&changed);
     } catch (...) {
         takeBack(changed, before, now, wasNew);
         oldKeys_.clear();
@@ -663,14 +659,23 @@ void WorkArea::takeBack(const std::vector<size_t>& changed, const std::vector<st
         }
     }
     try {
-        if (durable_) {
-            table_.syncData();
-            for (size_t i : changed)
-                if (!orders_[i].isView)
-                    orders_[i].cdx.syncData();
-        }
+        if (durable_)
+            syncTogether(&changed);
     } catch (...) {
     }
+}
+
+void WorkArea::syncTogether(const std::vector<size_t>* orders)
+{
+    std::vector<platform::File*> files{&table_.file()};
+    if (table_.memo())
+        files.push_back(&table_.memo()->file());
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        const bool asked = !orders || std::find(orders->begin(), orders->end(), i) != orders->end();
+        if (asked && !orders_[i].isView)
+            files.push_back(&orders_[i].cdx.file());
+    }
+    platform::File::syncDataTogether(files);
 }
 
 bool WorkArea::restoreKeys()
@@ -1128,10 +1133,7 @@ void closeArea(int slot)
     // A table opened exclusively (maintenance, upgrade) was not synced at
     // each commit: nobody saw it. What it holds is on the disk once closed.
     if (!wa->shared() && !wa->readOnly() && !inPrivateTempDir(wa->path())) {
-        wa->table().syncData();
-        for (auto& o : wa->orders())
-            if (!o.isView)
-                o.cdx.syncData();
+        wa->syncTogether(nullptr);
     }
 }
 

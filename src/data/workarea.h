@@ -121,6 +121,9 @@ public:
     void scan(const std::function<void(uint32_t recno)>& fn);
 
     void commit();   // writes the changed buffer and keeps the indexes (see above)
+    // Syncs the table (and its memo) and the index files of these orders
+    // (all of them when null) side by side; private views are never synced.
+    void syncTogether(const std::vector<size_t>* orders);
     // False for tables whose commits need not reach the disk (scratch tables).
     void setDurable(bool durable) { durable_ = durable; }
     // Puts the current record's keys into every index that lacks them (an

@@ -10,6 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace velt::platform {
 
 int osCodeFromErrno(int err)
@@ -213,15 +217,47 @@ void File::sync()
     if (::fsync(fd_) != 0 && errno != EINVAL) throwErrno(errno, path_, "sync");
 }
 
+namespace {
+// fdatasync; 0 or the errno. EINVAL: a file that cannot be synced (a pipe,
+// some special files).
+int dataSync(int fd)
+{
+    int r;
+    do {
+        r = ::fdatasync(fd);
+    } while (r != 0 && errno == EINTR);
+    return r != 0 && errno != EINVAL ? errno : 0;
+}
+} // namespace
+
 void File::syncData()
 {
     if (int e = injected(FileOp::Sync, path_, 0, 0)) throwErrno(e, path_, "sync");
-    int r;
-    do {
-        r = ::fdatasync(fd_);
-    } while (r != 0 && errno == EINTR);
-    // EINVAL: a file that cannot be synced (a pipe, some special files).
-    if (r != 0 && errno != EINVAL) throwErrno(errno, path_, "sync");
+    if (int e = dataSync(fd_)) throwErrno(e, path_, "sync");
+}
+
+void File::syncDataTogether(const std::vector<File*>& files)
+{
+    if (files.size() <= 1) {
+        for (File* f : files) f->syncData();
+        return;
+    }
+    // Test faults are asked here, in order, as one sync after the other would.
+    for (File* f : files)
+        if (int e = injected(FileOp::Sync, f->path_, 0, 0)) throwErrno(e, f->path_, "sync");
+    std::vector<int> err(files.size(), 0);
+    std::vector<std::thread> others;
+    for (size_t i = 1; i < files.size(); ++i) {
+        try {
+            others.emplace_back([&err, &files, i] { err[i] = dataSync(files[i]->fd_); });
+        } catch (const std::system_error&) {
+            err[i] = dataSync(files[i]->fd_);  // no thread to be had: this one in turn
+        }
+    }
+    err[0] = dataSync(files[0]->fd_);
+    for (std::thread& t : others) t.join();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (err[i]) throwErrno(err[i], files[i]->path_, "sync");
 }
 
 void File::close() noexcept

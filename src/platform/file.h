@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velt::platform {
 
@@ -69,6 +70,12 @@ public:
     void truncate(uint64_t length);
     void sync();       // fsync: data and every attribute
     void syncData();   // fdatasync: data and what is needed to read it back (the length)
+    // syncData of several files side by side, each on a thread of its own
+    // but the first: returns once every one is on the disk, so a commit that
+    // wrote a table and its indexes waits for the slowest sync rather than
+    // for their sum. The first failure in the list's order is thrown, after
+    // all have ended.
+    static void syncDataTogether(const std::vector<File*>& files);
     // Releases every lock of this handle and closes it. Never throws.
     void close() noexcept;
 
