@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHash>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWheelEvent>
@@ -630,6 +632,39 @@ void TWBROWSE::paintHeader(QPainter& p)
     }
 }
 
+// A cell's text, placed as drawText in `room` with the alignment and
+// vertical centring would place it, from a cache of laid-out texts: the rows
+// of a list come back at every repaint, and laying their texts out again each
+// time was most of the cost of a repaint. Clipped to the room only when it
+// does not fit.
+static void drawCellText(QPainter& p, const QString& fontKey, int lineHeight, const QRect& room, Qt::Alignment a,
+                         const QString& text)
+{
+    if (text.isEmpty()) return;
+    static QHash<QString, QStaticText> cache;
+    const QString key = fontKey + QChar(1) + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 8192) cache.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), p.font());
+        it = cache.insert(key, st);
+    }
+    const qreal w = it->size().width();
+    qreal x = room.left();
+    if (a & Qt::AlignRight) x = room.left() + room.width() - w;
+    else if (a & Qt::AlignHCenter) x = room.left() + (room.width() - w) / 2;
+    const qreal y = room.top() + (room.height() - lineHeight) / 2.0;
+    const bool fits = w <= room.width() && lineHeight <= room.height();
+    if (!fits) {
+        p.save();
+        p.setClipRect(room, Qt::IntersectClip);
+    }
+    p.drawStaticText(QPointF(x, y), *it);
+    if (!fits) p.restore();
+}
+
 void TWBROWSE::paint(QPainter& p)
 {
     QWidget* w = HWND;
@@ -649,6 +684,8 @@ void TWBROWSE::paint(QPainter& p)
     if (hasHeader()) paintHeader(p);
 
     int h = cellHeight(), n = drawnColumns();
+    const QString fontKey = p.font().key();
+    const int lineHeight = p.fontMetrics().height();
     QColor grid = toQColor(GETSYSCOLOR(syscolor::BTNSHADOW));
     bool focus = LFOCUSED;
     int selFore = focus ? colourOr(NCLRFOREFOCUS, GETSYSCOLOR(syscolor::HIGHLIGHTTEXT))
@@ -673,8 +710,8 @@ void TWBROWSE::paint(QPainter& p)
                 a = j == Justify::Right ? Qt::AlignRight : Qt::AlignHCenter;
             }
             p.setPen(toQColor(sel ? selFore : fore));
-            p.drawText(QRect(QPoint(l + 1, top + 1), QPoint(r - 3, bottom)),
-                       int(a | Qt::AlignVCenter) | Qt::TextSingleLine, QString::fromStdString(s));
+            drawCellText(p, fontKey, lineHeight, QRect(QPoint(l + 1, top + 1), QPoint(r - 3, bottom)), a,
+                         QString::fromStdString(s));
             p.setPen(grid);
             p.drawLine(l - 2, top, l - 2, bottom);
             p.drawLine(l - 2, bottom, r - 2, bottom);
