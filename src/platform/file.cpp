@@ -59,14 +59,6 @@ int injected(FileOp op, const std::string& path, uint64_t offset, size_t length)
 
 void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }
 
-void setWriteFault(std::function<int(const std::string& path, size_t n)> fault)
-{
-    if (!fault) return setFileFaultHook({});
-    setFileFaultHook([fault = std::move(fault)](FileOp op, const std::string& path, uint64_t, size_t n) mutable {
-        return op == FileOp::Write ? fault(path, n) : 0;
-    });
-}
-
 void shortPause()
 {
     timespec ts{0, 300 * 1000};

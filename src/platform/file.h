@@ -136,8 +136,6 @@ int osCodeFromErrno(int err);
 enum class FileOp { Write, Truncate, Sync };
 using FileFaultHook = std::function<int(FileOp op, const std::string& path, uint64_t offset, size_t length)>;
 void setFileFaultHook(FileFaultHook hook);
-// The same hook for writes only, given the file's path and the byte count.
-void setWriteFault(std::function<int(const std::string& path, size_t n)> fault);
 
 // Sleeps a short while between attempts of a non-blocking lock (a few
 // hundred microseconds); used by the short internal waits of the formats.

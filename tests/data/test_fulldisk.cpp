@@ -102,15 +102,15 @@ class DiskFillsAt {
 public:
     DiskFillsAt(std::string where, uint64_t after)
     {
-        platform::setWriteFault([where = std::move(where), after, written = uint64_t(0)](const std::string& path,
-                                                                                          size_t n) mutable {
-            if (path.find(where) == std::string::npos)
+        platform::setFileFaultHook([where = std::move(where), after, written = uint64_t(0)](
+                                       platform::FileOp op, const std::string& path, uint64_t, size_t n) mutable {
+            if (op != platform::FileOp::Write || path.find(where) == std::string::npos)
                 return 0;
             written += n;
             return written > after ? ENOSPC : 0;
         });
     }
-    ~DiskFillsAt() { platform::setWriteFault({}); }
+    ~DiskFillsAt() { platform::setFileFaultHook(nullptr); }
 };
 
 std::map<std::string, std::string> snapshot(const std::string& dir)

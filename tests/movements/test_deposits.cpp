@@ -438,14 +438,15 @@ TEST_F(Deposits, ASettlementRefusedHalfWayMovesNoMovement)
     UiScript ui;
     auto& main = ui.next();
     main.then([](TDIALOG&) {
-        platform::setWriteFault([writes = 0](const std::string& path, size_t) mutable {
-            return path.find("SCARICO.DBF") != std::string::npos && ++writes == 2 ? EIO : 0;
+        platform::setFileFaultHook([writes = 0](platform::FileOp op, const std::string& path, uint64_t, size_t) mutable {
+            const bool scarico = op == platform::FileOp::Write && path.find("SCARICO.DBF") != std::string::npos;
+            return scarico && ++writes == 2 ? EIO : 0;
         });
     });
     main.key("F3");
     ui.next().type(101, "ROSSI").type(102, saleDay.toText()).click(201);
     main.then([&](TDIALOG&) {
-        platform::setWriteFault({});
+        platform::setFileFaultHook(nullptr);
         for (const auto& r : t::readTable("SCARICO"))
             afterFailure.push_back(r.at("DATA").date().toText() + " " + text(r, "ACCONTO"));
     });
@@ -454,7 +455,7 @@ TEST_F(Deposits, ASettlementRefusedHalfWayMovesNoMovement)
     main.key("Esc");
     ui.boxes().answer(MsgButton::Ok);
     movements::SCARICO();
-    platform::setWriteFault({});
+    platform::setFileFaultHook(nullptr);
 
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_NE(ui.messages()[0].text.find("SCARICO.DBF"), std::string::npos) << ui.messages()[0].text;
