@@ -41,10 +41,10 @@ bool indexCountsAgree(const std::string& table, const std::vector<std::string>& 
 
 bool indexesAgree(const std::string& table)
 {
-    const TableSpec* spec = findTable(table);
-    if (!spec) return true;
+    const TableSpec* def = findTable(table);
+    if (!def) return true;
     std::vector<CheckIssue> issues;
-    checkTable(platform::fs::currentDirectory(), *spec, issues);
+    checkTable(platform::fs::currentDirectory(), *def, issues);
     for (const CheckIssue& i : issues)
         if (i.kind == CheckIssue::Kind::Damage) return false;
     return true;
