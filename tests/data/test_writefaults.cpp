@@ -5,6 +5,7 @@
 #include "data/createdb.h"
 #include "data/dircheck.h"
 #include "platform/file.h"
+#include "support/faults.h"
 #include "platform/fs.h"
 #include "table_fixture.h"
 
@@ -15,25 +16,7 @@ namespace {
 
 namespace fs = platform::fs;
 
-// The n-th write (counted from arm()) to a file whose name contains `match`
-// fails with ENOSPC; syncs count too when `syncs` is set.
-struct Fault {
-    static inline std::string match;
-    static inline int failAt = 0, seen = 0;
-    static inline bool syncs = false;
-    static int hook(platform::FileOp op, const std::string& path, uint64_t, size_t)
-    {
-        if (op == platform::FileOp::Truncate || (op == platform::FileOp::Sync && !syncs)) return 0;
-        if (path.find(match) == std::string::npos) return 0;
-        return ++seen == failAt ? ENOSPC : 0;
-    }
-    static void arm(const std::string& m, int n, bool withSyncs = false)
-    {
-        match = m, failAt = n, seen = 0, syncs = withSyncs;
-        platform::setFileFaultHook(&hook);
-    }
-    static void disarm() { platform::setFileFaultHook(nullptr); }
-};
+using Fault = CountedFault;
 
 class WriteFaults : public TableTest {
 protected:
@@ -80,7 +63,7 @@ TEST_F(WriteFaults, ARefusedStockChangeIsNotWrittenAtClose)
     ASSERT_TRUE(data::DBSEEK(Value(std::string("100"))));
     data::DBLOCK(true);
     data::FIELDPUT("GIACENZA", Value(10.0));
-    Fault::arm("ARTICOLI.DBF", 1);
+    Fault::arm(1, "ARTICOLI.DBF", false);
     EXPECT_THROW(data::DBCOMMIT(), VeltError);
     Fault::disarm();
     // The buffer holds the record as the disk has it again.
@@ -100,7 +83,7 @@ TEST_F(WriteFaults, AnAddRefusedAtAnyWriteLeavesNothingBehind)
     for (int k = 1;; ++k) {
         SCOPED_TRACE("write " + std::to_string(k));
         openArticles();
-        Fault::arm(dir.path(), k, true);   // the table and its three index files
+        Fault::arm(k, dir.path(), true);   // the table and its three index files
         bool failed = false;
         try {
             append({{"CODNEG", std::string("300")}, {"DESCRIZIO", std::string("Gomma")}, {"GIACENZA", 4.0}});
@@ -141,7 +124,7 @@ TEST_F(WriteFaults, AFailedAppendIsCutBackToTheCountedRecords)
     const uint64_t size = sizeOf();
     openArticles();
     // The record reaches the file, the header count does not.
-    Fault::arm("ARTICOLI.DBF", 2);
+    Fault::arm(2, "ARTICOLI.DBF", false);
     EXPECT_THROW(append({{"CODNEG", std::string("400")}}), VeltError);
     Fault::disarm();
     data::CLOSEALL();

@@ -5,6 +5,7 @@
 #include "movements/carico.h"
 #include "movements/counter_receipt.h"
 #include "platform/file.h"
+#include "support/faults.h"
 #include "support/shop/shop.h"
 #include "support/shop/shop_test.h"
 
@@ -15,22 +16,7 @@ namespace {
 
 using movements::SaleRow;
 
-// The n-th write or sync (counted from arm()) of the data directory fails
-// with ENOSPC.
-struct Fault {
-    static inline int failAt = 0, seen = 0;
-    static int hook(platform::FileOp op, const std::string&, uint64_t, size_t)
-    {
-        if (op == platform::FileOp::Truncate) return 0;
-        return ++seen == failAt ? ENOSPC : 0;
-    }
-    static void arm(int n)
-    {
-        failAt = n, seen = 0;
-        platform::setFileFaultHook(&hook);
-    }
-    static void disarm() { platform::setFileFaultHook(nullptr); }
-};
+using Fault = CountedFault;   // every write and sync of the data directory
 
 class ConfirmFaults : public ShopTest {
 protected:
