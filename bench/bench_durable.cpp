@@ -11,18 +11,18 @@
 // wall clock (what the cashier waits) and processor time (user + system),
 // for both sides. The timed region is the loop of operations only: opening
 // the tables and preparing the statements are outside it.
+#include "bench_timing.h"
 #include "data/dictionary.h"
 #include "data/tables.h"
 #include "platform/fs.h"
 
+#include "sqlite_calls.h"
+
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,29 +34,10 @@ using velt::Value;
 
 namespace {
 
-struct Times {
-    double wall = 0, cpu = 0;
-};
+using velt::bench::Times;
+using velt::bench::timed;
 
-double clockOf(clockid_t c)
-{
-    timespec ts{};
-    clock_gettime(c, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-Times timed(const std::function<void()>& f)
-{
-    const double w = clockOf(CLOCK_MONOTONIC), c = clockOf(CLOCK_PROCESS_CPUTIME_ID);
-    f();
-    return {clockOf(CLOCK_MONOTONIC) - w, clockOf(CLOCK_PROCESS_CPUTIME_ID) - c};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double median(const std::vector<double>& v) { return velt::bench::spread(v).median; }
 
 class Lite {
 public:
@@ -75,21 +56,8 @@ public:
         exec("INSERT INTO articoli VALUES('8001234567897', 500)");
     }
     ~Lite() { sqlite3_close(db_); }
-    void exec(const char* sql)
-    {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string e = err ? err : "?";
-            sqlite3_free(err);
-            throw std::runtime_error(std::string(sql) + ": " + e);
-        }
-    }
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sql);
-        return s;
-    }
+    void exec(const char* sql) { velt::bench::liteExec(db_, sql); }
+    sqlite3_stmt* prepare(const char* sql) { return velt::bench::litePrepare(db_, sql); }
 
 private:
     sqlite3* db_ = nullptr;

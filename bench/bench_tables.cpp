@@ -28,6 +28,8 @@
 #include "data/tables.h"
 #include "platform/fs.h"
 
+#include "sqlite_calls.h"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -142,22 +144,8 @@ public:
         sqlite3_close(db_);
         removeFiles();
     }
-    void exec(const char* sql)
-    {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string e = err ? err : "?";
-            sqlite3_free(err);
-            throw std::runtime_error(std::string(sql) + ": " + e);
-        }
-    }
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string(sql) + ": " + sqlite3_errmsg(db_));
-        return s;
-    }
+    void exec(const char* sql) { velt::bench::liteExec(db_, sql); }
+    sqlite3_stmt* prepare(const char* sql) { return velt::bench::litePrepare(db_, sql); }
     // Runs f with synchronous=FULL: commits on the disk before they return.
     template <typename F>
     Times durable(F&& f)
