@@ -561,6 +561,8 @@ bool beginSession()
     return !s.stopped.empty();
 }
 
+void endOwnSessions() { removeOwnSessions(); }
+
 void endStoppedSessions()
 {
     for (const std::string& p : sessions().stopped) {

@@ -96,6 +96,9 @@ std::vector<std::string> pendingIntentFiles(const std::string& dir);
 // has checked every index against its table.
 bool beginSession();
 void endStoppedSessions();
+// Ends every session this process holds now rather than at its exit (their
+// files removed): a directory built in bulk takes its name without one.
+void endOwnSessions();
 
 // Tests: a function run at each step of Intent::run() ("piano", "modifica",
 // "fine"), e.g. to stop the process there. nullptr removes it.

@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/syncdefer.h"
 
 #include "util/errors.h"
 
@@ -10,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -58,6 +60,13 @@ int injected(FileOp op, const std::string& path, uint64_t offset, size_t length)
 } // namespace
 
 void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }
+
+namespace {
+std::atomic<bool> deferred{false};
+} // namespace
+
+bool syncsDeferred() { return deferred.load(std::memory_order_relaxed); }
+void deferSyncs(bool on) { deferred.store(on, std::memory_order_relaxed); }
 
 void shortPause()
 {
@@ -127,7 +136,10 @@ File File::openImpl(const std::string& path, int flags, Access access, Share sha
         // Emptying a file is only safe when no other handle has it open,
         // whatever share mode the new handle then keeps.
         if (!f.tryWriteLock(kShareLockOffset, 1)) throw fileError(oscode::SharingViolation, path, "create");
-        f.truncate(0);
+        // Only a file with something in it: ext4 takes a truncate to zero
+        // for a file about to be rewritten and flushes it at its close, a
+        // wait of milliseconds for each new file (every intent plan).
+        if (f.size() > 0) f.truncate(0);
         if (share == Share::Shared) f.tryReadLock(kShareLockOffset, 1);   // converts, never refused
         else if (share == Share::None) f.unlock(kShareLockOffset, 1);
         return f;
@@ -205,6 +217,7 @@ void File::truncate(uint64_t length)
 
 void File::sync()
 {
+    if (syncsDeferred()) return;
     if (int e = injected(FileOp::Sync, path_, 0, 0)) throwErrno(e, path_, "sync");
     if (::fsync(fd_) != 0 && errno != EINVAL) throwErrno(errno, path_, "sync");
 }
@@ -224,12 +237,14 @@ int dataSync(int fd)
 
 void File::syncData()
 {
+    if (syncsDeferred()) return;
     if (int e = injected(FileOp::Sync, path_, 0, 0)) throwErrno(e, path_, "sync");
     if (int e = dataSync(fd_)) throwErrno(e, path_, "sync");
 }
 
 void File::syncDataTogether(const std::vector<File*>& files)
 {
+    if (syncsDeferred()) return;
     if (files.size() <= 1) {
         for (File* f : files) f->syncData();
         return;

@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include "platform/file.h"
+#include "platform/syncdefer.h"
 #include "util/errors.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void linkOrCopy(const std::string& from, const std::string& to)
 
 void syncDirectory(const std::string& dir)
 {
+    if (syncsDeferred()) return;
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throwErrno(errno, dir, "sync");
     const int rc = ::fsync(fd), err = errno;

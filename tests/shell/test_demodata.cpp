@@ -5,6 +5,7 @@
 #include "data/tables.h"
 #include "platform/clock.h"
 #include "util/strfmt.h"
+#include "support/child.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,21 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <fcntl.h>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace velt;
 
 namespace {
 
+std::string generator() { return std::string(std::getenv("VELT_TEST_BIN")) + "/src/shell/demo/velt_demodata"; }
+
 int runGenerator(const std::string& dir)
 {
-    std::string exe = std::string(std::getenv("VELT_TEST_BIN")) + "/src/shell/demo/velt_demodata";
-    return std::system(("'" + exe + "' '" + dir + "' >/dev/null").c_str());
+    return std::system(("'" + generator() + "' '" + dir + "' >/dev/null").c_str());
 }
 
 std::string slurp(const fs::path& p)
@@ -33,6 +38,14 @@ std::string slurp(const fs::path& p)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Every file of a directory by name, with its bytes.
+std::map<std::string, std::string> contents(const fs::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = slurp(e.path());
+    return out;
 }
 
 } // namespace
@@ -164,7 +177,7 @@ TEST(DemoData, FourWeeksOfLoadsAndSalesBeforeTodayWithADepositOpenAndOneSettled)
 TEST(DemoData, AnOptionOrNoDirectoryGetsTheUsageAndMakesNothing)
 {
     test::TempDataDir here;
-    const std::string exe = std::string(std::getenv("VELT_TEST_BIN")) + "/src/shell/demo/velt_demodata";
+    const std::string exe = generator();
     for (const std::string args : {"--help", "-h", "''", ""}) {
         SCOPED_TRACE(args);
         const int status = std::system(("cd '" + here.path() + "' && '" + exe + "' " + args + " 2>err.txt").c_str());
@@ -175,4 +188,45 @@ TEST(DemoData, AnOptionOrNoDirectoryGetsTheUsageAndMakesNothing)
             if (e.path().filename() != "err.txt") made.push_back(e.path().filename().string());
         EXPECT_TRUE(made.empty()) << made.front();
     }
+}
+
+// A new directory is made beside its place and takes its name only whole:
+// a run killed at any moment leaves no demo directory (an empty one stays
+// empty) or the whole shop, never a part of it; the next run clears what
+// the killed one left and makes the same shop.
+TEST(DemoData, AKilledRunLeavesNoDirectoryOrAWholeOne)
+{
+    test::TempDataDir here;
+    const fs::path reference = fs::path(here.path()) / "reference";
+    ASSERT_EQ(runGenerator(reference.string()), 0);
+    const auto whole = contents(reference);
+    ASSERT_GT(whole.size(), 20u);
+
+    const fs::path dir = fs::path(here.path()) / "demo-data";
+    const fs::path staging = fs::path(here.path()) / "demo-data.~nuova";
+    for (int delayMs : {0, 5, 20, 60, 150}) {
+        SCOPED_TRACE(delayMs);
+        fs::remove_all(dir);
+        fs::create_directory(dir);  // an empty directory counts as new
+        test::Child run = test::Child::run([&] {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet >= 0) ::dup2(quiet, 1);
+            ::execl(generator().c_str(), "velt_demodata", dir.c_str(), static_cast<char*>(nullptr));
+            return 98;
+        });
+        test::waitForFile(staging.string(), 5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        run.kill9();
+        run.wait();
+        const auto left = contents(dir);
+        EXPECT_TRUE(left.empty() || left == whole) << left.size() << " files";
+    }
+
+    // A leftover of a killed run, whatever it holds, goes.
+    fs::create_directories(staging);
+    std::ofstream(staging / "ARTICOLI.DBF") << "mezzo";
+    fs::remove_all(dir);
+    ASSERT_EQ(runGenerator(dir.string()), 0);
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_TRUE(contents(dir) == whole);
 }

@@ -5,9 +5,11 @@
 // what is missing is added. An empty article table is filled with a small
 // Italian stationery and household shop (suppliers, types on three levels,
 // about 300 articles with valid EAN-13 shop codes) and its last four weeks
-// of stock loads and sales (demomoves.h), always the same ones.
+// of stock loads and sales (demomoves.h), always the same ones. A missing
+// (or empty) DIR appears only once it is whole and on the disk.
 // Exit code 0 on success; failures are printed.
 #include "articles/ean13.h"
+#include "data/bulk/newdir.h"
 #include "data/createdb.h"
 #include "data/notify.h"
 #include "data/tables.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -184,15 +187,29 @@ int main(int argc, char** argv)
                              "Crea in CARTELLA (creata se manca) gli archivi di VELT con i dati di un negozio dimostrativo.\n");
         return 2;
     }
+    auto* notes = new velt::data::RecordingNotifier();
+    velt::data::setNotifier(std::unique_ptr<velt::data::Notifier>(notes));
+    // A new directory is built beside its place with the syncs deferred and
+    // takes its name only whole and on the disk; an existing one is filled
+    // in place, commit by commit, like the program does.
+    std::unique_ptr<velt::data::NewDirectoryBuild> build;
+    std::string where = argv[1];
+    try {
+        if (velt::data::NewDirectoryBuild::isNew(argv[1])) {
+            build = std::make_unique<velt::data::NewDirectoryBuild>(argv[1]);
+            where = build->staging();
+        }
+    } catch (const velt::VeltError& e) {
+        std::fprintf(stderr, "velt_demodata: %s %s\n", e.description().c_str(), e.file().c_str());
+        return 1;
+    }
     std::error_code ec;
-    std::filesystem::create_directories(argv[1], ec);
-    std::filesystem::current_path(argv[1], ec);
+    std::filesystem::create_directories(where, ec);
+    std::filesystem::current_path(where, ec);
     if (ec) {
         std::fprintf(stderr, "velt_demodata: %s: %s\n", argv[1], ec.message().c_str());
         return 1;
     }
-    auto* notes = new velt::data::RecordingNotifier();
-    velt::data::setNotifier(std::unique_ptr<velt::data::Notifier>(notes));
     try {
         velt::MKCFG();
         bool ok = velt::data::AGGIORNADATABASE();
@@ -202,6 +219,10 @@ int main(int argc, char** argv)
         if (ok && fillDemoShop()) velt::demo::fillDemoMovements();
         for (const auto& m : notes->messages()) std::fprintf(stderr, "velt_demodata: %s\n", m.c_str());
         if (!ok) return 1;
+        if (build) {
+            build->finish();
+            std::filesystem::current_path(argv[1], ec);
+        }
     } catch (const velt::VeltError& e) {
         std::fprintf(stderr, "velt_demodata: %s %s\n", e.description().c_str(), e.file().c_str());
         return 1;
