@@ -7,10 +7,14 @@
 //   bench_counter [articles=100000] [scans=1000] [workdir]
 //
 // The timed region of a scan: the 13 key presses and Enter sent to the code
-// field, and the events they post processed (the row looked up, added to
-// the list and painted). Abandoning a sale every 20 scans is outside it.
-// Printed: wall time and processor time per scan, median, 95th percentile,
-// worst and mean over the scans.
+// field, and the events they post processed: the article sought in the
+// CODNEG index of ARTICOLI, the row appended to the sale table and
+// committed, the grand total, and the list painted. A scan counts as shown
+// only when the list's own paint events inside the region covered the
+// selected row, which holds the new code: a repaint merely asked for would
+// not do. Abandoning a sale every 20 scans is outside it.
+// Printed: wall time and processor time per scan, median, minimum, 95th
+// percentile, worst and mean over the scans.
 #include "shop_articles.h"
 #include "data/notify.h"
 #include "data/tables.h"
@@ -22,6 +26,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 
 #include "bench_timing.h"
@@ -49,6 +55,19 @@ void press(QWidget* w, int key, const QString& text = {})
     QCoreApplication::sendEvent(w, &up);
 }
 
+// The region the list has painted since it was last cleared.
+class PaintedRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,9 +83,12 @@ int main(int argc, char** argv)
     auto c0 = Clock::now();
     bench::makeBenchArticles(n);
     std::printf("%ld articles made in %.0f ms\n", n, ms(c0, Clock::now()));
+    std::printf("timed per scan: 13 digit key presses and Enter into the code field, the article sought in the\n"
+                "CODNEG index, the sale row appended and committed, the total, the list painted (checked)\n");
 
     std::vector<double> times, cpuTimes;
-    bool allFound = true;
+    bool allFound = true, allPainted = true;
+    PaintedRegion painted;
     bool measured = false;
     TDIALOG::setShownHook([&](TDIALOG& d) {
         if (measured) return;
@@ -75,12 +97,14 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QWidget* code = ITEM(d, 101)->HWND;
         auto* list = static_cast<TWBROWSE*>(ITEM(d, 102));
+        list->HWND->installEventFilter(&painted);
         code->setFocus();
         QCoreApplication::processEvents();
         for (int i = 0; i < scans; ++i) {
             // Codes spread over the whole table, in no particular order.
             const std::string c = bench::articleCode((long(i) * 7919) % n);
             const double cpu0 = bench::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            painted.region = QRegion();
             auto t0 = Clock::now();
             for (char ch : c) press(code, Qt::Key_0 + (ch - '0'), QString(QChar(ch)));
             press(code, Qt::Key_Return);
@@ -90,6 +114,9 @@ int main(int argc, char** argv)
             const auto& rows = list->rowTexts();
             bool shown = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return !r.empty() && r[0] == c; });
             allFound = allFound && shown;
+            const QRect selected(0, list->rowTop(list->NROWPOS) + 2, list->HWND->width(), list->cellHeight());
+            const bool onScreen = size_t(list->NROWPOS) <= rows.size() && rows[size_t(list->NROWPOS) - 1][0] == c;
+            allPainted = allPainted && onScreen && painted.region.contains(selected);
             times.push_back(ms(t0, t1));
             if ((i + 1) % 20 == 0) {
                 answers->answer(platform::MsgButton::Ok);
@@ -106,16 +133,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%d scans on %ld articles, code-to-row time%s\n", scans, n, allFound ? "" : "  (SOME ROWS MISSING)");
+    std::printf("%d scans on %ld articles, code-to-row time%s%s\n", scans, n, allFound ? "" : "  (SOME ROWS MISSING)",
+                allPainted ? "" : "  (SOME ROWS NOT PAINTED)");
     for (auto [what, v] : {std::pair{"wall", times}, std::pair{"processor", cpuTimes}}) {
         std::sort(v.begin(), v.end());
         double sum = 0;
         for (double t : v) sum += t;
-        std::printf("  %-9s median %.3f ms, 95th %.3f ms, worst %.3f ms, mean %.3f ms\n", what,
-                    bench::spread(v).median, v[v.size() * 95 / 100], v.back(), sum / double(v.size()));
+        std::printf("  %-9s median %.3f ms, min %.3f ms, 95th %.3f ms, worst %.3f ms, mean %.3f ms\n", what,
+                    bench::spread(v).median, v.front(), v[v.size() * 95 / 100], v.back(), sum / double(v.size()));
     }
     data::CLOSEALL();
     std::filesystem::current_path("/");
     std::filesystem::remove_all(dir);
-    return allFound ? 0 : 1;
+    return allFound && allPainted ? 0 : 1;
 }
