@@ -95,7 +95,7 @@ void ACCETTA(Counter& c)
         addSaleRow(a->codneg, a->descrizio, a->preven);
         counterChanged(c);
         // The row is painted before the tones, which take their time.
-        if (c.list->HWND) c.list->HWND->repaint();
+        c.list->repaintChanged();
         TONE(440, 55);
         TONE(880, 55);
     } else {

@@ -53,10 +53,13 @@ public:
     TWBROWSE* browse() const { return dynamic_cast<TWBROWSE*>(windowFromHandle(this)); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
-        if (TWBROWSE* b = browse()) runEvent([&] { b->paint(p); });
+        if (TWBROWSE* b = browse()) {
+            b->unpainted_ -= e->region();
+            runEvent([&] { b->paint(p, e->rect()); });
+        }
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -157,8 +160,16 @@ void TWBROWSE::classInit() { firstShow(); }
 
 int TWBROWSE::cellHeight() const
 {
-    QFont f = OFONT ? OFONT->qfont() : TFONT("Segoe UI", 13).qfont();
-    return QFontMetrics(f).height();
+    const TFONT& f = OFONT ? *OFONT : TFONT("Segoe UI", 13);
+    const bool same = cellH_ >= 0 && f.CFACENAME == cellFont_.CFACENAME && f.NHEIGHT == cellFont_.NHEIGHT &&
+                      f.LBOLD == cellFont_.LBOLD && f.LITALIC == cellFont_.LITALIC &&
+                      f.LCELLHEIGHT == cellFont_.LCELLHEIGHT && f.NWIDTH == cellFont_.NWIDTH &&
+                      f.NESCAPEMENT == cellFont_.NESCAPEMENT;
+    if (!same) {
+        cellFont_ = f;
+        cellH_ = QFontMetrics(f.qfont()).height();
+    }
+    return cellH_;
 }
 
 static int clientHeight(const QWidget* w) { return w ? std::max(0, w->height() - 2 * kBorder) : 0; }
@@ -332,10 +343,31 @@ void TWBROWSE::updateScrollBar()
     bar_->setValue(std::max(1, pos_));
 }
 
+QRect TWBROWSE::rowRect(int k) const
+{
+    const int right = bar_ && bar_->isVisible() ? bar_->x() : kBorder + clientWidth(HWND);
+    return QRect(kBorder, kBorder + rowTop(k), std::max(0, right - kBorder), cellHeight() + 1);
+}
+
+void TWBROWSE::invalidateChanged()
+{
+    if (!HWND) return;
+    const int n = int(std::max(rows_.size(), shown_.size()));
+    for (int k = 1; k <= n; ++k) {
+        const bool same = size_t(k) <= rows_.size() && size_t(k) <= shown_.size() &&
+                          rows_[size_t(k) - 1] == shown_[size_t(k) - 1] && (k == NROWPOS) == (k == shownSel_);
+        if (same) continue;
+        HWND->update(rowRect(k));
+        unpainted_ += rowRect(k);
+    }
+    shown_ = rows_;
+    shownSel_ = NROWPOS;
+}
+
 void TWBROWSE::changed()
 {
     updateScrollBar();
-    if (HWND) HWND->update();
+    invalidateChanged();
     if (BCHANGE) BCHANGE(*this);
 }
 
@@ -343,7 +375,14 @@ void TWBROWSE::REFRESH()
 {
     refill();
     updateScrollBar();
+    shown_ = rows_;
+    shownSel_ = NROWPOS;
     if (HWND) HWND->update();
+}
+
+void TWBROWSE::repaintChanged()
+{
+    if (HWND && !unpainted_.isEmpty()) HWND->repaint(unpainted_);
 }
 
 // ---- moving the selection ------------------------------------------------------------------
@@ -665,10 +704,13 @@ static void drawCellText(QPainter& p, const QString& fontKey, int lineHeight, co
     if (!fits) p.restore();
 }
 
-void TWBROWSE::paint(QPainter& p)
+void TWBROWSE::paint(QPainter& p, const QRect& exposed)
 {
     QWidget* w = HWND;
     if (!w) return;
+    // Only the rows in the exposed part are drawn: a new row at the till
+    // repaints that row and the one selected before, not the whole list.
+    const QRect inClient = exposed.translated(-kBorder, -kBorder);
     int back = colourOr(NCLRBACK, GETSYSBGCOLOR(syscolor::WINDOW));
     int fore = colourOr(NCLRFORE, GETSYSCOLOR(syscolor::WINDOWTEXT));
     // Sunken edge.
@@ -681,9 +723,9 @@ void TWBROWSE::paint(QPainter& p)
     p.translate(kBorder, kBorder);
     p.setClipRect(0, 0, clientWidth(w), clientHeight(w));
     p.setFont(OFONT ? OFONT->qfont() : TFONT("Segoe UI", 13).qfont());
-    if (hasHeader()) paintHeader(p);
-
     int h = cellHeight(), n = drawnColumns();
+    if (hasHeader() && inClient.top() <= h) paintHeader(p);
+
     const QString fontKey = p.font().key();
     const int lineHeight = p.fontMetrics().height();
     QColor grid = toQColor(GETSYSCOLOR(syscolor::BTNSHADOW));
@@ -695,6 +737,7 @@ void TWBROWSE::paint(QPainter& p)
     for (int k = 1; k <= int(rows_.size()); ++k) {
         const auto& cells = rows_[size_t(k) - 1];
         int top = rowTop(k), bottom = top + h; // the row's last pixel line is its grid line
+        if (bottom < inClient.top() || top > inClient.bottom()) continue;
         bool sel = k == NROWPOS;
         int lastRight = -1;
         for (int c = 1; c <= n; ++c) {

@@ -28,6 +28,8 @@
 // the slot that was current before.
 #include "ui/control.h"
 
+#include <QRegion>
+
 #include <functional>
 #include <source_location>
 #include <string>
@@ -126,6 +128,10 @@ public:
     void SETFOCUS() override;
     // Reads the visible rows again and repaints.
     void REFRESH() override;
+    // Paints at once, without waiting for the event loop, the rows a change
+    // has marked and that are not painted yet (the till shows a scanned row
+    // before its tones).
+    void repaintChanged();
     // The in-place cell editor over the selected row's first column: the
     // edited value when confirmed, nothing when cancelled.
     std::optional<std::string> EDITCOLUMN(std::optional<std::string> value = std::nullopt,
@@ -142,8 +148,8 @@ public:
     void gotFocus(TWINDOW* other) override;
     void lostFocus(TWINDOW* other) override;
 
-    // Called by the widget.
-    void paint(QPainter& p);
+    // Called by the widget: paints what lies in `exposed` (widget pixels).
+    void paint(QPainter& p, const QRect& exposed);
     void mousePress(int x, int y, bool right, int flags);
     void mouseDouble(int x, int y, int flags);
     void wheel(int notches, bool middleHeld);
@@ -158,7 +164,9 @@ private:
     void refill();               // reads the visible rows (in the browse's table)
     void checkLength();          // N again; range and position corrected
     void updateScrollBar();
-    void changed();              // repaint + BCHANGE
+    void changed();              // repaint of the rows that changed + BCHANGE
+    void invalidateChanged();    // the rows that differ from those last shown marked for painting
+    QRect rowRect(int k) const;  // data row k in widget pixels, left of the scroll bar
     void moveOne(int dir);       // GOUP / GODOWN
     int rowAt(int y) const;      // data row under y, 0 when none
     int colAt(int x) const;      // drawn column under x, 0 when none
@@ -168,6 +176,15 @@ private:
 
     QScrollBar* bar_ = nullptr;
     std::vector<std::vector<std::string>> rows_;
+    // The rows and the selected row as last marked for painting: a change
+    // repaints only the rows that differ from them.
+    std::vector<std::vector<std::string>> shown_;
+    int shownSel_ = 0;
+    QRegion unpainted_;          // marked for painting, not painted yet
+    // The cell height of the font last measured (measuring it anew at
+    // every row drawn cost more than drawing the row).
+    mutable TFONT cellFont_;
+    mutable int cellH_ = -1;
     int pos_ = 1;                // p
     uint64_t len_ = 0;           // N
     bool shownOnce_ = false;

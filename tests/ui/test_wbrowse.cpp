@@ -10,6 +10,8 @@
 #include "ui/wbrowse.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -319,6 +321,59 @@ TEST_F(BrowseTest, EmptyTableShowsNoRowsAndIgnoresMoves)
             EXPECT_TRUE(f.b->rowTexts().empty());
             EXPECT_EQ(f.b->logicalLength(), 0u);
             EXPECT_TRUE(data::DBEOF());
+        })
+        .key("Esc");
+    f.run();
+}
+
+// A change repaints only the rows it touched: after each one, what the
+// window shows of the list is what painting the whole list would show.
+TEST_F(BrowseTest, AfterEachChangeTheScreenShowsWhatAWholeRepaintWould)
+{
+    makeTable(names(30));
+    ListForm f;
+    auto append = [&](const std::string& name) {
+        data::DBAPP();
+        data::FIELDPUT("NOME", Value(name));
+        data::DBCOMMIT();
+        data::DBUNLOCK();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"down one", [&] { f.b->GODOWN(); }},
+        {"a record added and selected", [&] { append("NOME03A"); STABILIZE(*f.b); }},
+        {"the selected record renamed", [&] {
+             data::DBLOCK(true);
+             data::FIELDPUT("NOME", Value("NOME03B"));
+             data::DBCOMMIT();
+             data::DBUNLOCK();
+             STABILIZE(*f.b);
+         }},
+        {"the selected record deleted", [&] { data::DBDEL(); STABILIZE(*f.b); }},
+        {"to the end (every row scrolls)", [&] { f.b->GOBOTTOM(); }},
+        {"the last record deleted", [&] { data::DBDEL(); STABILIZE(*f.b); }},
+        {"up one", [&] { f.b->GOUP(); }},
+        {"focus away", [&] { f.dlg.focusNext(true); }},
+        {"to the top", [&] { f.b->GOTOP(); }},
+    };
+    ui.next()
+        .then([&](TDIALOG&) {
+            QWidget* w = f.b->HWND;
+            QBackingStore* store = w->window()->backingStore();
+            ASSERT_NE(store, nullptr);
+            auto* shown = dynamic_cast<QImage*>(store->paintDevice());
+            ASSERT_NE(shown, nullptr);
+            for (const auto& [what, change] : changes) {
+                try {
+                    change();
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << what << ": " << e.what();
+                }
+                QCoreApplication::processEvents();
+                const QRect at(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+                const QImage onScreen = shown->copy(at).convertToFormat(QImage::Format_RGB32);
+                const QImage whole = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(onScreen == whole) << what;
+            }
         })
         .key("Esc");
     f.run();
