@@ -196,16 +196,30 @@ struct CdxIndex::Impl {
     // a mapping late, so there the words are read from the file under the lock.
     void mapHeader()
     {
-        if (needLocks && fileSize >= tagHeader + 12 && file.onLocalDisk())
-            head = platform::FileMap(file, tagHeader + 12);
+        if (needLocks && fileSize >= tagHeader + 12 && file.onLocalDisk()) {
+            try {
+                head = platform::FileMap(file, tagHeader + 12);
+            } catch (const VeltError&) {
+                // no mapping to be had: the words are read from the file
+            }
+        }
     }
 
     // ---- locks and the cache ----
     void readHeaderWords()
     {
         unsigned char h[12];
-        if (head.size() >= tagHeader + sizeof h) std::memcpy(h, head.data() + tagHeader, sizeof h);
-        else file.readExact(tagHeader, h, sizeof h);
+        bool mapped = head.size() >= tagHeader + sizeof h;
+        if (mapped) {
+            std::memcpy(h, head.data() + tagHeader, sizeof h);
+            if (!head.intact()) {
+                // The file was cut shorter than its header by another
+                // program, or the disk failed: the read below says which.
+                head = platform::FileMap();
+                mapped = false;
+            }
+        }
+        if (!mapped) file.readExact(tagHeader, h, sizeof h);
         root = le32(h);
         freeList = le32(h + 4);
         uint32_t c = le32(h + 8);

@@ -232,10 +232,22 @@ void DbfTable::readRecord(uint32_t recno, char* buf) const
     if (recno > count_) rereadCount();
     if (recno < 1 || recno > count_) throw reportError("record fuori dal file", file_.path(), "read");
     uint64_t off = hdrLen_ + uint64_t(recno - 1) * recLen_;
-    if (const unsigned char* m = recordMap(recno))
+    if (const unsigned char* m = recordMap(recno)) {
         std::memcpy(buf, m + off, recLen_);
-    else
-        file_.readExact(off, buf, recLen_);
+        if (recMap_.intact()) return;
+        dropRecordMap();
+    }
+    file_.readExact(off, buf, recLen_);
+}
+
+void DbfTable::dropRecordMap() const
+{
+    // The file no longer holds what the mapping covered (cut shorter by
+    // another program) or the disk failed a read there: this handle reads
+    // the file from now on, and the read reports what is wrong with it.
+    recMap_ = platform::FileMap();
+    recMapRecords_ = 0;
+    recMapTried_ = UINT32_MAX;
 }
 
 namespace {
@@ -253,6 +265,10 @@ const unsigned char* DbfTable::recordMap(uint32_t recno) const
         // The count in the header page: a table cut shorter than the mapping
         // since it was made is never read through it again.
         const uint32_t now = getLE32(recMap_.data() + 4);
+        if (!recMap_.intact()) {
+            dropRecordMap();
+            return nullptr;
+        }
         if (now < recMapRecords_) {
             recMap_ = platform::FileMap();
             recMapRecords_ = 0;
@@ -262,7 +278,8 @@ const unsigned char* DbfTable::recordMap(uint32_t recno) const
         if (recno <= recMapRecords_) return recMap_.data();
     }
     // Beyond the mapping: map again once the table has grown enough.
-    if (count_ < recMapTried_ || uint64_t(count_ - recMapTried_) * recLen_ < kMapMargin) return nullptr;
+    if (recMapTried_ == UINT32_MAX || count_ < recMapTried_ || uint64_t(count_ - recMapTried_) * recLen_ < kMapMargin)
+        return nullptr;
     recMapTried_ = count_;
     if (localDisk_ < 0) localDisk_ = file_.onLocalDisk() ? 1 : 0;
     if (!localDisk_) return nullptr;
@@ -329,10 +346,18 @@ void DbfTable::writeCount(uint32_t count)
     putLE32(h + 3, count);
     // The caller wrote the record first: a store into the mapped header page
     // reaches the file's pages after it, as the write below would.
-    if (unsigned char* m = headerMap())
+    if (unsigned char* m = headerMap()) {
         std::memcpy(m + 1, h, sizeof h);
-    else
+        if (!headMap_.intact()) {
+            // Another program cut the file to less than its header while
+            // this handle had it alone: the table is not what it wrote.
+            headMap_ = platform::FileMap();
+            headMapState_ = -1;
+            throw corruptFile(file_.path(), "table cut shorter than its header");
+        }
+    } else {
         file_.writeAt(1, h, sizeof h);
+    }
     count_ = count;
     checked_ = true;
 }
@@ -342,8 +367,12 @@ unsigned char* DbfTable::headerMap()
     if (headMapState_ == 0) {
         headMapState_ = -1;
         if (alone() && file_.access() == Access::ReadWrite && file_.onLocalDisk()) {
-            headMap_ = platform::FileMap(file_, 32, true);
-            headMapState_ = 1;
+            try {
+                headMap_ = platform::FileMap(file_, 32, true);
+                headMapState_ = 1;
+            } catch (const VeltError&) {
+                // no mapping to be had: the count is written through the file
+            }
         }
     }
     return headMapState_ == 1 ? headMap_.writableData() : nullptr;

@@ -96,7 +96,10 @@ public:
     // On a local disk the records of a large table are copied from a
     // read-only shared mapping of the file: the same pages a read would
     // copy, with what every process wrote in them, without a system call
-    // each (see recordMap).
+    // each (see recordMap). Should another program cut the file under the
+    // mapping, or the disk fail a read there, the mapping is dropped for
+    // good and the record read from the file, which reports the fault
+    // (a cut table as damaged) naming the file.
     void readRecord(uint32_t recno, char* buf) const;
     // Rewrites record `recno` (1..recordCount()).
     void writeRecord(uint32_t recno, const char* buf);
@@ -170,6 +173,7 @@ private:
     // before each use, so a table cut shorter than the mapping (by this
     // process too) is read from the file again. Remapped as the table grows.
     const unsigned char* recordMap(uint32_t recno) const;
+    void dropRecordMap() const;
 
     platform::File file_;
     std::unique_ptr<FptMemo> memo_;

@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/mapguard.h"
 #include "platform/syncdefer.h"
 
 #include "util/errors.h"
@@ -317,23 +318,42 @@ FileMap::FileMap(const File& f, size_t length, bool writable)
 {
     void* p = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, f.fd(), 0);
     if (p == MAP_FAILED) throwErrno(errno, f.path(), "map");
+    const int slot = mapguard::add(p, length);
+    if (slot < 0) {
+        ::munmap(p, length);
+        throwErrno(ENOMEM, f.path(), "map");
+    }
     p_ = p;
     n_ = length;
+    slot_ = slot;
+    fault_ = mapguard::flag(slot);
 }
 
-FileMap::~FileMap()
+void FileMap::release() noexcept
 {
-    if (p_) ::munmap(p_, n_);
+    if (!p_) return;
+    mapguard::remove(slot_);   // forgotten before the range can be reused
+    ::munmap(p_, n_);
+    p_ = nullptr;
+    n_ = 0;
+    slot_ = -1;
+    fault_ = nullptr;
 }
+
+FileMap::~FileMap() { release(); }
 
 FileMap& FileMap::operator=(FileMap&& o) noexcept
 {
     if (this != &o) {
-        if (p_) ::munmap(p_, n_);
+        release();
         p_ = o.p_;
         n_ = o.n_;
+        slot_ = o.slot_;
+        fault_ = o.fault_;
         o.p_ = nullptr;
         o.n_ = 0;
+        o.slot_ = -1;
+        o.fault_ = nullptr;
     }
     return *this;
 }

@@ -15,6 +15,8 @@
 // table layer treats as "in use by another process: wait and retry".
 //
 // Every failure throws a VeltError naming the file (fileError / diskFull).
+#include "platform/mapguard.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -98,26 +100,44 @@ private:
 
 // A read-only shared mapping of a file's first bytes: reads see what other
 // handles and processes write there at once, without a system call (the
-// index change counter is read this way at every index lock). The file must
-// stay at least that long while mapped. A writable mapping (the file opened
-// ReadWrite) puts small stores into the file's pages without a system call:
-// only for bytes the file already holds, on a local disk.
+// index change counter is read this way at every index lock). A writable
+// mapping (the file opened ReadWrite) puts small stores into the file's pages
+// without a system call: only for bytes the file already holds, on a local
+// disk.
+//
+// Guarded (see mapguard.h): when another program cuts the file shorter than
+// the mapping, or the disk cannot read one of its pages, touching it does not
+// end the process. The touch yields zeros and intact() turns false for good;
+// the owner checks intact() after every copy out of the mapping (or store
+// into it), and on false drops the mapping and goes through the file, which
+// reports the fault as any read or write does. A mapping that cannot be
+// guarded is not made (the constructor throws, as when mmap fails).
 class FileMap {
 public:
     FileMap() = default;
     FileMap(const File& f, size_t length, bool writable = false);
     ~FileMap();
-    FileMap(FileMap&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+    FileMap(FileMap&& o) noexcept : p_(o.p_), n_(o.n_), slot_(o.slot_), fault_(o.fault_)
+    {
+        o.p_ = nullptr, o.n_ = 0, o.slot_ = -1, o.fault_ = nullptr;
+    }
     FileMap& operator=(FileMap&& o) noexcept;
     FileMap(const FileMap&) = delete;
     FileMap& operator=(const FileMap&) = delete;
     const unsigned char* data() const { return static_cast<const unsigned char*>(p_); }
     unsigned char* writableData() { return static_cast<unsigned char*>(p_); }  // writable maps only
     size_t size() const { return n_; }
+    // False once a touch of the mapping found no file behind it: what was
+    // copied out of it since it was made (or last found intact) is not the file's.
+    bool intact() const { return !mapguard::faulted(fault_); }
 
 private:
+    void release() noexcept;
+
     void* p_ = nullptr;
     size_t n_ = 0;
+    int slot_ = -1;
+    const std::atomic<bool>* fault_ = nullptr;
 };
 
 // The program's OS code for an errno value (2 not found, 3 path not found,

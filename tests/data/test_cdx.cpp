@@ -402,3 +402,26 @@ TEST(Cdx, SeekOrdinalLandsWhereStepwiseWalkingDoes)
         EXPECT_TRUE(c.atEnd());
     }
 }
+
+// A shared index reads its header words through a mapping at every lock.
+// Another program cutting the file to nothing under it makes the next
+// seek report the index as damaged, naming it, instead of ending the process.
+TEST(Cdx, SharedIndexCutUnderItsHeaderMappingIsReported)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("CODICE.NTX");
+    std::vector<Entry> entries;
+    for (uint32_t r = 1; r <= 500; ++r) entries.emplace_back(textKey(std::to_string(r), 13), r);
+    buildFrom(path, textSpec(13), entries).close();
+    CdxIndex ix = CdxIndex::open(path, Access::Read, Share::Shared);
+    IndexCursor c;
+    ASSERT_TRUE(ix.seek(c, textKey("250", 13)));
+    platform::File::open(path, Access::ReadWrite, Share::None).truncate(0);
+    try {
+        ix.seek(c, textKey("250", 13));
+        ADD_FAILURE() << "seek in a cut index reported no error";
+    } catch (const VeltError& e) {
+        EXPECT_EQ(e.subCode(), subcode::Corrupted) << e.what();
+        EXPECT_EQ(e.file(), path);
+    }
+}

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +135,45 @@ TEST(File, ReadsWritesSizeAndTruncate)
     f.truncate(3);
     EXPECT_EQ(f.size(), 3u);
     f.sync();
+}
+
+// A mapping whose file another handle cuts shorter: touching the pages that
+// are gone gives zeros and marks the mapping broken (the owner then reads the
+// file) instead of ending the process; the pages still in the file and other
+// mappings are untouched. A fault at an address that is no mapping of ours
+// still ends the process as it would without the guard.
+TEST(FileMap, PagesCutFromUnderAMappingMarkItBrokenInsteadOfFaulting)
+{
+    Dir d;
+    File f = File::create(d.file("M"), Share::None);
+    const std::string page(4096, 'm');
+    for (int i = 0; i < 3; ++i) f.writeAt(uint64_t(i) * 4096, page.data(), page.size());
+    File g = File::create(d.file("N"), Share::None);
+    g.writeAt(0, page.data(), page.size());
+    FileMap m(f, 3 * 4096), other(g, 4096);
+    File::open(d.file("M"), Access::ReadWrite, Share::None).truncate(4096);
+    char buf[8];
+    std::memcpy(buf, m.data() + 100, sizeof buf);
+    EXPECT_TRUE(m.intact());
+    EXPECT_EQ(std::string(buf, 8), "mmmmmmmm");
+    std::memcpy(buf, m.data() + 2 * 4096 + 10, sizeof buf);
+    EXPECT_FALSE(m.intact());
+    EXPECT_EQ(std::string(buf, 8), std::string(8, '\0'));
+    EXPECT_EQ(other.data()[0], 'm');
+    EXPECT_TRUE(other.intact());
+
+    pid_t p = fork();
+    if (p == 0) {
+        File h = File::open(d.file("N"), Access::Read, Share::None);
+        void* raw = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, h.fd(), 0);
+        File::open(d.file("N"), Access::ReadWrite, Share::None).truncate(0);
+        volatile char c = static_cast<const char*>(raw)[10];
+        (void)c;
+        _exit(0);
+    }
+    int st = 0;
+    waitpid(p, &st, 0);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGBUS) << "status " << st;
 }
 
 TEST(File, ErrorsCarryTheProgramsCodesAndTheFileName)

@@ -1,15 +1,20 @@
 // DEFERROR's decision table, the report text and its mail address, the
 // system-lock hook before messages, and the recovery points RECOVER and
 // guardEvent.
+#include "data/dbf.h"
+#include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/scripted.h"
 #include "ui/errorsys.h"
 #include "ui/popmsg.h"
+#include "support/tempdir.h"
 #include "util/numround.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <cstring>
 
 using namespace velt;
 using platform::MsgButton;
@@ -224,4 +229,55 @@ TEST_F(ErrorSys, GuardEventShowsTheMessageAndKeepsTheAbandon)
     std::exception_ptr q = guardEvent([] { throw std::logic_error("boom"); });
     EXPECT_THROW(std::rethrow_exception(q), std::logic_error);
     EXPECT_EQ(guardEvent([] { throw VeltError("zero", {0, 0, gencode::ZeroDivide}); }), nullptr);
+}
+
+// A large table is read through a mapping of its file. Another program cuts
+// the file while this one has it open (its header still counts every
+// record): reading a record that is gone gives the damaged-file message
+// naming the table instead of ending the process, the records still in the
+// file read on, and once the other program has finished (count and end
+// byte written) the table opens and reads again.
+TEST_F(ErrorSys, TableCutUnderItsMappingGivesTheDamagedFileMessage)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("GRANDE.DBF");
+    constexpr uint32_t kRecords = 40000, kKept = 1000;   // 4 MB: mapped
+    {
+        auto w = data::DbfTable::create(path, {{"NOME", 'C', 100, 0}}, platform::Share::Exclusive);
+        std::string rec = w.blankRecord();
+        for (uint32_t i = 1; i <= kRecords; ++i) {
+            std::string t = "R" + std::to_string(i);
+            std::fill(rec.begin() + 1, rec.end(), ' ');
+            std::memcpy(rec.data() + 1, t.data(), t.size());
+            w.appendRecord(rec.data());
+        }
+    }
+    auto r = data::DbfTable::open(path, platform::Access::Read, platform::Share::Shared);
+    std::string buf(r.recordLength(), '\0');
+    auto name = [&](uint32_t recno) {
+        r.readRecord(recno, buf.data());
+        std::string t(r.fieldBytes(buf.data(), 0));
+        return t.substr(0, t.find(' '));
+    };
+    ASSERT_EQ(name(25000), "R25000");
+
+    const uint64_t cut = r.headerLength() + uint64_t(kKept) * r.recordLength();
+    platform::File::open(path, platform::Access::ReadWrite, platform::Share::None).truncate(cut);
+    s.boxes().answer(MsgButton::Ok);
+    EXPECT_FALSE(RECOVER([&] { name(25000); }));
+    ASSERT_EQ(s.boxes().shown().size(), 1u);
+    EXPECT_EQ(s.boxes().shown()[0].text, popMsgText("Il file GRANDE.DBF risulta corrotto."));
+    EXPECT_EQ(name(kKept), "R" + std::to_string(kKept));
+
+    {
+        auto other = platform::File::open(path, platform::Access::ReadWrite, platform::Share::None);
+        const unsigned char count[4] = {kKept & 0xFF, kKept >> 8, 0, 0};
+        other.writeAt(4, count, 4);
+        other.writeAt(cut, "\x1A", 1);
+    }
+    r.close();
+    r = data::DbfTable::open(path, platform::Access::Read, platform::Share::Shared);
+    EXPECT_EQ(r.recordCount(), kKept);
+    EXPECT_EQ(name(kKept), "R" + std::to_string(kKept));
+    EXPECT_EQ(s.boxes().shown().size(), 1u);
 }
