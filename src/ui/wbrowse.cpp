@@ -19,6 +19,7 @@
 #include <QStaticText>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -39,6 +40,50 @@ std::string trimmed(const std::string& s)
 }
 
 int colourOr(int c, int fallback) { return c >= 0 ? c : fallback; }
+
+// The list's scroll bar. Every row added at the till moves its thumb by a
+// few pixels, and Qt repaints the whole bar for that: its tall dotted track
+// is then filled in several threads, which cost more than the new row. Here
+// a change of value, range or page repaints only the thumb as it was last
+// painted, the thumb where it goes, and the two arrows (drawn otherwise at
+// the ends); the track elsewhere looks the same.
+class ThumbBar : public QScrollBar {
+public:
+    explicit ThumbBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderOrientationChange || painted_.isNull()) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        QRegion r(painted_);
+        r += part(QStyle::SC_ScrollBarSlider);
+        r += part(QStyle::SC_ScrollBarSubLine);
+        r += part(QStyle::SC_ScrollBarAddLine);
+        update(r);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QScrollBar::paintEvent(e);
+        painted_ = part(QStyle::SC_ScrollBarSlider);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        painted_ = QRect();
+        QScrollBar::resizeEvent(e);
+    }
+
+private:
+    QRect part(QStyle::SubControl sc) const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, this);
+    }
+    QRect painted_; // the thumb as last painted (none yet: the whole bar)
+};
 } // namespace
 
 // ---- the widget --------------------------------------------------------------
@@ -138,7 +183,7 @@ QStyle* classicStyle()
 QWidget* TWBROWSE::createWidget(QWidget* parent, const TemplateItem&)
 {
     auto* w = new Widget(this, parent);
-    bar_ = new QScrollBar(Qt::Vertical, w);
+    bar_ = new ThumbBar(w);
     bar_->setFocusPolicy(Qt::NoFocus);
     bar_->setRange(1, 1);
     // The classic bar, whose raised thumb stands out from its dotted track:
@@ -158,19 +203,23 @@ void TWBROWSE::classInit() { firstShow(); }
 
 // ---- geometry --------------------------------------------------------------------
 
-int TWBROWSE::cellHeight() const
+const TWBROWSE::CellFont& TWBROWSE::cellFont() const
 {
     const TFONT& f = OFONT ? *OFONT : TFONT("Segoe UI", 13);
-    const bool same = cellH_ >= 0 && f.CFACENAME == cellFont_.CFACENAME && f.NHEIGHT == cellFont_.NHEIGHT &&
-                      f.LBOLD == cellFont_.LBOLD && f.LITALIC == cellFont_.LITALIC &&
-                      f.LCELLHEIGHT == cellFont_.LCELLHEIGHT && f.NWIDTH == cellFont_.NWIDTH &&
-                      f.NESCAPEMENT == cellFont_.NESCAPEMENT;
+    const TFONT& c = cellFont_.font;
+    const bool same = cellFont_.height >= 0 && f.CFACENAME == c.CFACENAME && f.NHEIGHT == c.NHEIGHT &&
+                      f.LBOLD == c.LBOLD && f.LITALIC == c.LITALIC && f.LCELLHEIGHT == c.LCELLHEIGHT &&
+                      f.NWIDTH == c.NWIDTH && f.NESCAPEMENT == c.NESCAPEMENT;
     if (!same) {
-        cellFont_ = f;
-        cellH_ = QFontMetrics(f.qfont()).height();
+        cellFont_.font = f;
+        cellFont_.qfont = f.qfont();
+        cellFont_.key = cellFont_.qfont.key();
+        cellFont_.height = QFontMetrics(cellFont_.qfont).height();
     }
-    return cellH_;
+    return cellFont_;
 }
+
+int TWBROWSE::cellHeight() const { return cellFont().height; }
 
 static int clientHeight(const QWidget* w) { return w ? std::max(0, w->height() - 2 * kBorder) : 0; }
 static int clientWidth(const QWidget* w) { return w ? std::max(0, w->width() - 2 * kBorder) : 0; }
@@ -273,7 +322,7 @@ void TWBROWSE::firstShow()
 int TWBROWSE::fitColumns()
 {
     if (AFIT.empty()) return 0;
-    const QFontMetrics fm(OFONT ? OFONT->qfont() : TFONT("Segoe UI", 13).qfont());
+    const QFontMetrics fm(cellFont().qfont);
     // What a cell and its title leave around their text.
     constexpr int kRoom = 8;
     const int capital = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) + 25) / 26;
@@ -714,7 +763,7 @@ void TWBROWSE::paint(QPainter& p, const QRect& exposed)
     int back = colourOr(NCLRBACK, GETSYSBGCOLOR(syscolor::WINDOW));
     int fore = colourOr(NCLRFORE, GETSYSCOLOR(syscolor::WINDOWTEXT));
     // Sunken edge.
-    p.fillRect(w->rect(), toQColor(back));
+    p.fillRect(exposed & w->rect(), toQColor(back));
     p.setPen(toQColor(GETSYSCOLOR(syscolor::BTNSHADOW)));
     p.drawRect(w->rect().adjusted(0, 0, -1, -1));
     p.setPen(toQColor(GETSYSCOLOR(syscolor::DKSHADOW3D)));
@@ -722,12 +771,12 @@ void TWBROWSE::paint(QPainter& p, const QRect& exposed)
     p.drawLine(1, 1, 1, w->height() - 2);
     p.translate(kBorder, kBorder);
     p.setClipRect(0, 0, clientWidth(w), clientHeight(w));
-    p.setFont(OFONT ? OFONT->qfont() : TFONT("Segoe UI", 13).qfont());
+    const CellFont& font = cellFont();
+    p.setFont(font.qfont);
     int h = cellHeight(), n = drawnColumns();
     if (hasHeader() && inClient.top() <= h) paintHeader(p);
 
-    const QString fontKey = p.font().key();
-    const int lineHeight = p.fontMetrics().height();
+    const int lineHeight = font.height;
     QColor grid = toQColor(GETSYSCOLOR(syscolor::BTNSHADOW));
     bool focus = LFOCUSED;
     int selFore = focus ? colourOr(NCLRFOREFOCUS, GETSYSCOLOR(syscolor::HIGHLIGHTTEXT))
@@ -753,7 +802,7 @@ void TWBROWSE::paint(QPainter& p, const QRect& exposed)
                 a = j == Justify::Right ? Qt::AlignRight : Qt::AlignHCenter;
             }
             p.setPen(toQColor(sel ? selFore : fore));
-            drawCellText(p, fontKey, lineHeight, QRect(QPoint(l + 1, top + 1), QPoint(r - 3, bottom)), a,
+            drawCellText(p, font.key, lineHeight, QRect(QPoint(l + 1, top + 1), QPoint(r - 3, bottom)), a,
                          QString::fromStdString(s));
             p.setPen(grid);
             p.drawLine(l - 2, top, l - 2, bottom);

@@ -181,10 +181,16 @@ private:
     std::vector<std::vector<std::string>> shown_;
     int shownSel_ = 0;
     QRegion unpainted_;          // marked for painting, not painted yet
-    // The cell height of the font last measured (measuring it anew at
-    // every row drawn cost more than drawing the row).
-    mutable TFONT cellFont_;
-    mutable int cellH_ = -1;
+    // The list's font as last made, with its key and cell height: making
+    // and measuring it anew at every row drawn cost more than the row.
+    struct CellFont {
+        TFONT font;
+        QFont qfont;
+        QString key;
+        int height = -1;
+    };
+    mutable CellFont cellFont_;
+    const CellFont& cellFont() const;
     int pos_ = 1;                // p
     uint64_t len_ = 0;           // N
     bool shownOnce_ = false;
