@@ -44,6 +44,15 @@ SaleRow readRow()
     return r;
 }
 
+// Calls f on every row, in entry order; the current row stays where it was.
+template <class F>
+void eachRow(F f)
+{
+    const uint32_t here = data::RECNO();
+    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) f();
+    data::DBGOTO(here);
+}
+
 } // namespace
 
 const data::Structure& saleStructure()
@@ -125,16 +134,17 @@ std::vector<SaleRow> saleRows()
 {
     InSale in;
     std::vector<SaleRow> out;
-    const uint32_t here = data::RECNO();
-    for (data::DBGOTOP(); !data::DBEOF(); data::DBSKIP(1)) out.push_back(readRow());
-    data::DBGOTO(here);
+    eachRow([&] { out.push_back(readRow()); });
     return out;
 }
 
 double TOTGEN()
 {
+    // Only the totals are read (from the table, as for every row shown):
+    // the counter recomputes this after every code scanned.
+    InSale in;
     double sum = 0;
-    for (const SaleRow& r : saleRows()) sum += r.totale;
+    eachRow([&] { sum += data::FIELDGET("TOTALE").number(); });
     return ROUND(sum, 2);
 }
 

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -132,6 +133,20 @@ public:
             if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason || !c->LFOCUSED) return false;
             runEvent([&] { c->lostFocus(windowOf(QApplication::focusWidget())); });
             return false;
+        }
+        case QEvent::ShortcutOverride: {
+            // A plain character typed into an edit field is the field's, as
+            // the field itself would answer, but without first matching it
+            // against every standard key binding: a scanner types thirteen
+            // of them for each code.
+            auto& ke = *static_cast<QKeyEvent*>(e);
+            auto* edit = qobject_cast<QLineEdit*>(o);
+            const Qt::KeyboardModifiers m = ke.modifiers();
+            if (!edit || edit->isReadOnly() || ke.key() >= Qt::Key_Escape ||
+                (m != Qt::NoModifier && m != Qt::ShiftModifier && m != Qt::KeypadModifier))
+                return false;
+            ke.accept();
+            return true;
         }
         case QEvent::Shortcut:
             if (!qobject_cast<QAbstractButton*>(o)) return false;

@@ -60,8 +60,6 @@ protected:
         }
         QRegion r(painted_);
         r += part(QStyle::SC_ScrollBarSlider);
-        r += part(QStyle::SC_ScrollBarSubLine);
-        r += part(QStyle::SC_ScrollBarAddLine);
         update(r);
     }
     void paintEvent(QPaintEvent* e) override
