@@ -1290,6 +1290,23 @@ bool CdxIndex::next(IndexCursor& cur)
     return true;
 }
 
+size_t CdxIndex::nextEntries(const IndexCursor& cur, std::vector<IndexCursor>& out, size_t max)
+{
+    if (!cur.onKey() || max == 0) return 0;
+    Impl::Guard g(*d_, false);
+    IndexCursor c = cur;
+    const bool own = d_->resync(c);
+    if (!c.onKey()) return 0;
+    uint32_t leaf = c.leaf_;
+    int slot = own ? c.slot_ + 1 : c.slot_;
+    size_t n = 0;
+    for (; n < max && d_->settleForward(leaf, slot); ++n, ++slot) {
+        if (n == out.size()) out.emplace_back();
+        d_->place(out[n], leaf, slot);
+    }
+    return n;
+}
+
 bool CdxIndex::prev(IndexCursor& cur)
 {
     if (cur.atEnd()) return last(cur);

@@ -137,6 +137,11 @@ public:
     bool last(IndexCursor& cur);
     // Next key; past the last key the cursor goes atEnd() and false returns.
     bool next(IndexCursor& cur);
+    // The entries after the cursor's own (or from the one now following it,
+    // when its entry went away), at most `max`, into out[0..] (grown as
+    // needed, its cursors reused): one lock, each leaf found once. Returns
+    // how many; 0 at the end. The cursor itself stays where it is.
+    size_t nextEntries(const IndexCursor& cur, std::vector<IndexCursor>& out, size_t max);
     // Previous key; from atEnd() goes to the last key. Before the first key
     // returns false and leaves the cursor on the first key.
     bool prev(IndexCursor& cur);

@@ -101,6 +101,23 @@ public:
     // good and the record read from the file, which reports the fault
     // (a cut table as damaged) naming the file.
     void readRecord(uint32_t recno, char* buf) const;
+    // Asks the processor to bring record `recno` into its cache ahead of its
+    // readRecord, when the record is in the mapping (otherwise nothing): a
+    // walk in index order reads records scattered over the file, and having
+    // several on their way at once saves most of the wait for each. Only a
+    // hint: it reads nothing, checks nothing and never faults.
+    void prefetchRecord(uint32_t recno) const
+    {
+        if (recno - 1 < recMapRecords_ && recMap_.size() > 0) {
+            const unsigned char* p = recMap_.data() + hdrLen_ + uint64_t(recno - 1) * recLen_;
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + recLen_ - 1);
+            // The compiler takes a function that only prefetches for one
+            // without effect and drops its calls: this empty statement
+            // "uses" the address, which keeps them.
+            asm volatile("" : : "r"(p));
+        }
+    }
     // Rewrites record `recno` (1..recordCount()).
     void writeRecord(uint32_t recno, const char* buf);
     // Appends buf as record recordCount()+1 (after refreshCount(), so an

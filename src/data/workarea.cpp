@@ -1,6 +1,7 @@
 #include "data/workarea.h"
 
 #include "data/tables.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "util/cp1252.h"
 #include "util/errors.h"
@@ -152,7 +153,7 @@ bool WorkArea::landOnCursor(Order& o)
     recno_ = r;
     eof_ = false;
     dirty_ = isNew_ = false;
-    if (!o.isView && rawKey(o) != o.cur.key()) {
+    if (!o.isView && !bufferGives(o, o.cur.key())) {
         toEnd();
         throw StaleEntry{o.path};
     }
@@ -191,38 +192,32 @@ namespace {
 // Entries of a batch, and how long they are trusted.
 constexpr size_t kAheadBatch = 128;
 constexpr int64_t kAheadMicroseconds = 5000;
-
-int64_t microsecondsNow()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 } // namespace
 
 bool WorkArea::stepForward(Order& o)
 {
     const uint64_t generation = o.cdx.pageGeneration();
-    const int64_t now = microsecondsNow();
+    // Read at every step, so on the cheap clock; its readings lag by less
+    // than its step, which the limit leaves room for.
+    const int64_t now = platform::cheapMicroseconds();
     const bool batchHolds = o.aheadNext < o.aheadCount && o.cur.onKey() && o.cur.recno() == o.aheadFrom &&
-                            o.aheadGeneration == generation && now - o.aheadTime < kAheadMicroseconds;
+                            o.aheadGeneration == generation &&
+                            now - o.aheadTime < kAheadMicroseconds - platform::cheapClockStep();
     if (!batchHolds) {
         // A new batch: the next entries under one read lock.
         CdxIndex::Hold hold(o.cdx, false);
-        o.aheadCount = o.aheadNext = 0;
-        IndexCursor c = o.cur;
-        while (o.aheadCount < kAheadBatch && o.cdx.next(c)) {
-            if (o.aheadCount < o.ahead.size())
-                o.ahead[o.aheadCount] = c;
-            else
-                o.ahead.push_back(c);
-            ++o.aheadCount;
-        }
+        o.aheadNext = 0;
+        o.aheadCount = o.cdx.nextEntries(o.cur, o.ahead, kAheadBatch);
         o.aheadGeneration = o.cdx.pageGeneration();
         o.aheadTime = now;
         if (o.aheadCount == 0) {
-            o.cur = c;
+            o.cur.reset();
             return false;
         }
+        // Their records are scattered over the table: asked for all at once,
+        // they come from memory side by side rather than one after the other.
+        for (size_t i = 0; i < o.aheadCount; ++i)
+            table_.prefetchRecord(o.ahead[i].recno());
     }
     std::swap(o.cur, o.ahead[o.aheadNext++]);
     o.aheadFrom = o.cur.recno();
@@ -282,6 +277,13 @@ std::string WorkArea::rawKey(const Order& o) const
     std::string k(size_t(o.keyer.key().keyLength()), '\0');
     o.keyer.key().evalKey(rec_.data(), recno_, k.data());
     return k;
+}
+
+bool WorkArea::bufferGives(const Order& o, const std::string& key)
+{
+    keyBuf_.resize(size_t(o.keyer.key().keyLength()));
+    o.keyer.key().evalKey(rec_.data(), recno_, keyBuf_.data());
+    return keyBuf_ == key;
 }
 
 bool WorkArea::syncCursor(Order& o)

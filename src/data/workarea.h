@@ -186,6 +186,8 @@ private:
     bool inScope(const Order& o, const std::string& key) const;
     bool aboveTop(const Order& o, const std::string& key) const;
     bool belowBottom(const Order& o, const std::string& key) const;
+    // Whether the buffer's key for o is `key` (no allocation on a walk).
+    bool bufferGives(const Order& o, const std::string& key);
     // Puts the active cursor on the current record; false when the record
     // carries no key there (the cursor then stands on the next entry).
     bool syncCursor(Order& o);
@@ -224,6 +226,7 @@ private:
 
     std::string rec_;
     std::string spare_;  // storage for the next blank record of an append
+    std::string keyBuf_; // the buffer's key, checked against an index entry
     uint32_t recno_ = 1;
     bool eof_ = true, bof_ = true, found_ = false;
     bool dirty_ = false, isNew_ = false;

@@ -3,6 +3,7 @@
 // reads the system clock; tests install a fixed one.
 #include "util/date.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace velt::platform {
@@ -18,6 +19,13 @@ public:
 // The process-wide clock (the system clock until a test installs another).
 Clock& clock();
 void setClock(std::unique_ptr<Clock> c);
+
+// A steady clock in microseconds for short time limits checked very often
+// (at every step of a walk): the system's coarse clock, a few nanoseconds a
+// reading, when its step is 4 ms or finer; the precise one otherwise. A
+// reading is behind the true time by less than cheapClockStep().
+int64_t cheapMicroseconds();
+int64_t cheapClockStep();
 
 class FixedClock : public Clock {
 public:
