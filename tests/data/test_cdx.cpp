@@ -425,3 +425,42 @@ TEST(Cdx, SharedIndexCutUnderItsHeaderMappingIsReported)
         EXPECT_EQ(e.file(), path);
     }
 }
+
+// A walk takes the entries after its cursor a batch at a time: the batch
+// must be what stepping gives, across leaves and up to the end, and start at
+// the follower when the cursor's own entry went away meanwhile.
+TEST(Cdx, EntriesTakenInABatchAreTheOnesSteppingGives)
+{
+    test::TempDataDir dir;
+    std::vector<Entry> entries;
+    for (uint32_t r = 1; r <= 3000; ++r) entries.emplace_back(numKey(double(r % 700)), r);  // equal keys span leaves
+    std::string path = dir.file("SCARICO.NTX");
+    buildFrom(path, {"data", "", KeyType::Numeric, 8, false, false}, entries, Share::Shared).close();
+    CdxIndex ix = CdxIndex::open(path, Access::ReadWrite, Share::Shared);
+    ix.setKeyType(KeyType::Numeric);
+    std::sort(entries.begin(), entries.end());
+    std::vector<IndexCursor> batch;
+    for (size_t from : {size_t(0), size_t(1), size_t(57), size_t(1500), size_t(2990), size_t(2999)}) {
+        IndexCursor c;
+        ASSERT_TRUE(ix.seekEntry(c, entries[from].first, entries[from].second));
+        const size_t n = ix.nextEntries(c, batch, 128);
+        ASSERT_EQ(n, std::min<size_t>(128, entries.size() - from - 1)) << from;
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(batch[i].key(), entries[from + 1 + i].first) << from << " " << i;
+            EXPECT_EQ(batch[i].recno(), entries[from + 1 + i].second) << from << " " << i;
+        }
+        EXPECT_EQ(c.recno(), entries[from].second);  // the cursor stays
+    }
+
+    IndexCursor c;
+    ASSERT_TRUE(ix.seekEntry(c, entries[100].first, entries[100].second));
+    test::Child child = test::Child::run([&] {
+        CdxIndex other = CdxIndex::open(path, Access::ReadWrite, Share::Shared);
+        other.setKeyType(KeyType::Numeric);
+        return other.remove(entries[100].first, entries[100].second) ? 0 : 1;
+    });
+    ASSERT_EQ(child.wait(), 0);
+    ASSERT_EQ(ix.nextEntries(c, batch, 4), 4u);
+    EXPECT_EQ(batch[0].recno(), entries[101].second);
+    EXPECT_EQ(batch[3].recno(), entries[104].second);
+}
