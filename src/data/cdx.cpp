@@ -447,8 +447,24 @@ struct CdxIndex::Impl {
         }
         uint64_t end = (fileSize + kCdxPageSize - 1) / kCdxPageSize * kCdxPageSize;
         if (end < kFirstPage) end = kFirstPage;
+        // The file grows by a run of pages at once, written now: the one
+        // asked for (its content follows at the commit) and the rest on the
+        // free list. The next page splits reuse pages the file already
+        // holds, so a durable commit seldom has a new file length to sync
+        // (on ext4 a journal commit that waits for other files' data).
+        uint64_t extra = std::clamp<uint64_t>(end / 16 / kCdxPageSize, 7, 255);
+        while (extra > 0 && end + (extra + 1) * kCdxPageSize > 0xFFFFFFFFull) --extra;
         if (end + kCdxPageSize > 0xFFFFFFFFull) throw reportError("indice troppo grande", path(), "write");
-        fileSize = end + kCdxPageSize;
+        std::string run(size_t(extra + 1) * kCdxPageSize, '\0');
+        for (uint64_t i = 1; i <= extra; ++i) {
+            auto* p = reinterpret_cast<unsigned char*>(run.data() + i * kCdxPageSize);
+            putLe32(p, i < extra ? uint32_t(end + (i + 1) * kCdxPageSize) : freeList);
+            putLe32(p + 4, kNone);
+            putLe32(p + 8, kNone);
+        }
+        file.writeAt(end, run.data(), run.size());
+        if (extra > 0) freeList = uint32_t(end + kCdxPageSize);
+        fileSize = end + (extra + 1) * kCdxPageSize;
         return uint32_t(end);
     }
 

@@ -145,9 +145,36 @@ uint32_t DbfTable::rereadCount() const
         if (count - whole > 1) throw corruptFile(file_.path(), "record count beyond the end of the file");
         count = uint32_t(whole);
     }
+    count = withoutUnwritten(count, size);
     count_ = count;
     checked_ = count == getLE32(c);
     return count_;
+}
+
+namespace {
+// A record a durable append wrote whole: a live or deleted flag and no end
+// mark anywhere (the room's bytes, which a slot the record never reached,
+// or reached only in part, still holds).
+bool wholeRecord(const char* r, size_t len)
+{
+    return (r[0] == ' ' || r[0] == '*') && !std::memchr(r, kEof, len);
+}
+} // namespace
+
+uint32_t DbfTable::withoutUnwritten(uint32_t count, uint64_t size) const
+{
+    // Only where the room follows the records: there one sync writes a
+    // record and the count side by side, and a power cut may keep the count
+    // and lose the record. Elsewhere the file's length orders them.
+    if (count == 0 || size <= hdrLen_ + uint64_t(count) * recLen_ + 1) return count;
+    std::string r(recLen_, '\0');
+    const uint32_t oldest = count > 64 ? count - 64 : 0;   // a few tills' appends at most
+    while (count > oldest) {
+        const uint64_t at = hdrLen_ + uint64_t(count - 1) * recLen_;
+        if (file_.readAt(at, r.data(), r.size()) != r.size() || wholeRecord(r.data(), recLen_)) break;
+        --count;
+    }
+    return count;
 }
 
 DbfTable DbfTable::create(const std::string& path, const std::vector<FieldDef>& defs, Share share)
@@ -304,18 +331,57 @@ void DbfTable::writeRecord(uint32_t recno, const char* buf)
     file_.writeAt(hdrLen_ + uint64_t(recno - 1) * recLen_, buf, recLen_);
 }
 
-uint32_t DbfTable::appendRecord(const char* buf)
+namespace {
+constexpr uint64_t kRoomMin = 64 << 10, kRoomMax = 1 << 20;
+// Below this much free space a durable append makes no room: the disk is
+// kept for the records themselves.
+constexpr uint64_t kRoomFreeSpace = 64ull << 20;
+} // namespace
+
+uint64_t DbfTable::roomLength(uint64_t recordsEnd) const
+{
+    try {
+        if (platform::fs::freeBytes(platform::fs::parentDirectory(file_.path())) < kRoomFreeSpace) return 0;
+    } catch (const VeltError&) {
+        return 0;
+    }
+    return std::clamp<uint64_t>((recordsEnd - hdrLen_) / 16, kRoomMin, kRoomMax);
+}
+
+uint32_t DbfTable::appendRecord(const char* buf, bool durable)
 {
     if (!alone() || !checked_) refreshCount();
     if (count_ == UINT32_MAX) throw reportError("tabella piena", file_.path(), "append");
     uint32_t n = count_ + 1;
+    const uint64_t at = hdrLen_ + uint64_t(n - 1) * recLen_;
+    const uint64_t end = at + recLen_ + 1;
     appendBuf_.assign(buf, recLen_);
     appendBuf_.push_back(kEof);
+    bool inRoom = false;
+    if (durable) {
+        if (end > fileSize_) fileSize_ = file_.size();   // another copy may have made room
+        inRoom = end <= fileSize_;
+        if (std::memchr(buf, kEof, recLen_)) {
+            // A record holding an end mark could not be told from one a power
+            // cut kept out of the room (see withoutUnwritten): it goes after
+            // the records with the room cut away, where the file's new length
+            // orders it before its count, as an append always did.
+            if (fileSize_ > at) file_.truncate(at);
+            fileSize_ = 0;
+            inRoom = false;
+        } else if (!inRoom) {
+            appendBuf_.append(roomLength(at), kEof);
+        }
+    } else if (!roomCut_ && alone()) {
+        roomCut_ = true;
+        if (file_.size() > at + 1) file_.truncate(at);   // the record and its end byte follow
+    }
     try {
-        file_.writeAt(hdrLen_ + uint64_t(n - 1) * recLen_, appendBuf_.data(), appendBuf_.size());
+        file_.writeAt(at, appendBuf_.data(), appendBuf_.size());
+        if (durable && !inRoom && fileSize_ != 0) fileSize_ = at + appendBuf_.size();
         writeCount(n);
     } catch (...) {
-        cutBack(n - 1);
+        cutBack(n - 1, inRoom);
         throw;
     }
     return n;
@@ -328,15 +394,49 @@ void DbfTable::removeLastRecord(uint32_t recno)
     cutBack(recno - 1);
 }
 
-void DbfTable::cutBack(uint32_t count) noexcept
+void DbfTable::cutBack(uint32_t count, bool inRoom) noexcept
 {
+    const uint64_t end = hdrLen_ + uint64_t(count) * recLen_;
+    if (inRoom) {
+        // The file kept its length: the record's bytes become room again.
+        try {
+            appendBuf_.assign(recLen_ + 1, kEof);
+            file_.writeAt(end, appendBuf_.data(), appendBuf_.size());
+            return;
+        } catch (...) {
+        }
+    }
     try {
-        const uint64_t end = hdrLen_ + uint64_t(count) * recLen_;
+        fileSize_ = 0;   // asked again at the next durable append
         file_.truncate(end);
         char e = kEof;
         file_.writeAt(end, &e, 1);
     } catch (...) {
     }
+}
+
+bool DbfTable::onlyEndMarksFrom(const platform::File& f, uint64_t from)
+{
+    const uint64_t size = f.size();
+    std::string block(64 << 10, '\0');
+    for (uint64_t pos = from; pos < size;) {
+        const size_t n = f.readAt(pos, block.data(), size_t(std::min<uint64_t>(block.size(), size - pos)));
+        if (n == 0) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (block[i] != kEof) return false;
+        pos += n;
+    }
+    return true;
+}
+
+uint64_t DbfTable::savedLength(const platform::File& f)
+{
+    const uint64_t size = f.size();
+    unsigned char h[12];
+    if (f.readAt(0, h, sizeof h) != sizeof h || getLE16(h + 10) == 0) return size;
+    const uint64_t end = getLE16(h + 8) + uint64_t(getLE32(h + 4)) * getLE16(h + 10);
+    if (size <= end + 1 || !onlyEndMarksFrom(f, end)) return size;
+    return end + 1;
 }
 
 void DbfTable::writeCount(uint32_t count)
@@ -387,6 +487,7 @@ void DbfTable::touchDate()
 
 void DbfTable::zap()
 {
+    fileSize_ = 0;
     file_.truncate(hdrLen_);
     char e = kEof;
     file_.writeAt(hdrLen_, &e, 1);
@@ -448,20 +549,24 @@ bool formatExact(double v, int width, int decimals, std::string& out)
 }
 
 // Windows-1252 of a UTF-8 text into a field: plain ASCII is the same bytes.
+// The end mark (0x1A, a control character no text needs) is stored as a
+// blank: a record slot that holds one after a power cut is one its append
+// did not fill (see the room in dbf.h).
 void putText(char* dst, size_t width, std::string_view utf8)
 {
     bool ascii = true;
     for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    size_t n;
     if (ascii) {
-        size_t n = std::min(utf8.size(), width);
+        n = std::min(utf8.size(), width);
         std::memcpy(dst, utf8.data(), n);
-        std::memset(dst + n, ' ', width - n);
-        return;
+    } else {
+        std::string s = utf8ToCp1252(utf8);
+        n = std::min(s.size(), width);
+        std::memcpy(dst, s.data(), n);
     }
-    std::string s = utf8ToCp1252(utf8);
-    size_t n = std::min(s.size(), width);
-    std::memcpy(dst, s.data(), n);
     std::memset(dst + n, ' ', width - n);
+    std::replace(dst, dst + n, kEof, ' ');
 }
 
 } // namespace

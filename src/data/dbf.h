@@ -17,6 +17,29 @@
 // count is taken as the number of whole records present, and the next append
 // writes the header again. A shortfall of more than one record means the
 // file was cut or is damaged: corruptFile.
+//
+// Room past the end mark: a durable append that has to make the file longer
+// writes, after its record and end byte, some more end bytes (0x1A) up to a
+// margin (a sixteenth of the records, 64 KB to 1 MB), so that the next
+// durable appends only overwrite bytes the file already holds. Their
+// fdatasync then has only the pages to write, not the file's new length
+// (on ext4 a journal commit that waits for every other file's pending
+// data). The header count still governs: the room is more end bytes after
+// the one that follows the last record, which every reader stops before.
+// Inside the room the file's length no longer orders the record before the
+// count that covers it: one sync writes both, and a power cut in the middle
+// may keep the count and lose the record, or part of it. Such a slot still
+// holds end marks, which no record appended there does (text fields never
+// store one, and a raw record that holds one is appended after the records
+// with the room cut away), so the
+// count is read without the trailing records that are not whole (flag byte
+// neither blank nor "*", or an end mark inside): the append they belonged
+// to had not returned. An append that is not durable (exclusive opens,
+// scratch files) first cuts the room away, once per handle, so its records
+// are never counted before they are on the disk. Backups save the table without the
+// room (savedLength); packing writes a new file without it; zap and the
+// taking back of a counted record remove it; a failed append inside the
+// room gives its bytes back to the room.
 #include "data/fpt.h"
 #include "platform/file.h"
 #include "util/value.h"
@@ -126,7 +149,10 @@ public:
     // and date. Returns the new record number. When a write fails the file
     // is cut back to the records its header counts (with the end byte), so
     // no partial record stays behind, and the error goes on.
-    uint32_t appendRecord(const char* buf);
+    // `durable`: the caller syncs the table before it reports the append
+    // done (shared commits); the append then keeps room past the end mark
+    // and, inside that room, syncs the record before the count (see above).
+    uint32_t appendRecord(const char* buf, bool durable = false);
     // Takes back the last record, appended by this handle under its locks
     // (a change whose index updates failed): count and file cut back to it.
     void removeLastRecord(uint32_t recno);
@@ -137,6 +163,13 @@ public:
     void touchDate();
     void flush();      // fsync table and memo
     void syncData();   // fdatasync table and memo: what was written is on the disk
+
+    // The bytes of the table file at `path`'s open handle `f` that another
+    // program needs: up to and with the end mark when only the room of the
+    // durable appends follows it, else the whole file.
+    static uint64_t savedLength(const platform::File& f);
+    // True when every byte of `f` from `from` to its end is an end mark (0x1A).
+    static bool onlyEndMarksFrom(const platform::File& f, uint64_t from);
 
     // A blank record: flag ' ', every field blanks.
     std::string blankRecord() const;
@@ -177,11 +210,18 @@ private:
     // call. Mapped on first use.
     unsigned char* headerMap();
     uint32_t rereadCount() const;
+    // `count` less the trailing records a power cut kept out of the room
+    // (see the notes on the room above).
+    uint32_t withoutUnwritten(uint32_t count, uint64_t size) const;
     void writeCount(uint32_t count);
     // File cut after `count` records and the end byte written (failures of
-    // this repair are ignored: the first error is the one reported).
-    void cutBack(uint32_t count) noexcept;
+    // this repair are ignored: the first error is the one reported). After
+    // a failed append inside the room the file keeps its length and the
+    // record's bytes are end marks again.
+    void cutBack(uint32_t count, bool inRoom = false) noexcept;
     [[noreturn]] void fieldError(int i, const std::string& what) const;
+    // End bytes to write past a durable append that makes the file longer.
+    uint64_t roomLength(uint64_t recordsEnd) const;
     // The mapping records are read from, when it holds record `recno`
     // (nullptr otherwise: read from the file). It ends a safety margin
     // before the end the file had when it was mapped: only a failed append
@@ -199,6 +239,8 @@ private:
     mutable uint32_t count_ = 0;
     mutable bool checked_ = false;
     std::string appendBuf_;  // record + end byte of the last append (no allocation per append)
+    uint64_t fileSize_ = 0;  // the file's length as this handle last knew it (durable appends)
+    bool roomCut_ = false;   // a non-durable append of this handle has cut the room away
     platform::FileMap headMap_;
     int headMapState_ = 0;   // 0 not tried, 1 mapped, -1 written through the file
     mutable platform::FileMap recMap_;

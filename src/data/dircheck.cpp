@@ -94,7 +94,8 @@ void checkCounts(DbfTable& t, FileIssues& issues, TableCheck& tc)
         return;
     }
     const uint64_t end = t.headerLength() + uint64_t(count) * t.recordLength();
-    if (size > end + 1) {
+    // Only end marks past the last record: the room durable appends keep.
+    if (size > end + 1 && !DbfTable::onlyEndMarksFrom(t.file(), end)) {
         issues.add(Kind::Notice, std::to_string(size - end) + " byte oltre l'ultimo record contato (un'aggiunta "
                                                                "interrotta), ignorati");
     } else if (size == end + 1) {

@@ -566,7 +566,7 @@ void WorkArea::commit()
     const bool wasNew = isNew_, appending = pendingAppend_;
     try {
         if (pendingAppend_) {
-            recno_ = table_.appendRecord(rec_.data());
+            recno_ = table_.appendRecord(rec_.data(), durable_);
             pendingAppend_ = false;
         } else {
             table_.writeRecord(recno_, rec_.data());

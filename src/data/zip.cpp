@@ -1,5 +1,6 @@
 #include "data/zip.h"
 
+#include "data/dbf.h"
 #include "data/notify.h"
 #include "data/restorecheck.h"
 #include "data/staging.h"
@@ -58,7 +59,14 @@ bool addEntry(zipFile zf, const std::string& file, bool& readFault)
     } catch (const VeltError&) {
         return false;
     }
-    const uint64_t size = in.size();
+    uint64_t size = 0;
+    try {
+        // A table is saved without the room its durable appends keep past
+        // the end mark: the archive holds what a restore checks for.
+        size = fs::upperLastComponent(file).ends_with(".DBF") ? DbfTable::savedLength(in) : in.size();
+    } catch (const VeltError&) {
+        return false;
+    }
     readFault = false;
     const std::string name = fs::lastComponent(file);
     if (zipOpenNewFileInZip3_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,

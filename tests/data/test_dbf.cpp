@@ -3,6 +3,7 @@
 // the record count, zap, damaged files.
 #include "data/dbf.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "support/tempdir.h"
 #include "util/errors.h"
 #include "util/numround.h"
@@ -453,4 +454,112 @@ TEST(Dbf, LargeTableReadsFollowOtherHandlesAndACutTable)
         w.removeLastRecord(n);
     EXPECT_THROW(text(25000), VeltError);
     EXPECT_EQ(text(9000), "R9000       ");
+}
+
+// Durable appends keep room past the end mark so that most of them only
+// overwrite bytes the file holds. The header count governs for every
+// reader;
+// an append that is not durable cuts the room away, a failed one gives its
+// bytes back to it, and a backup saves the table without it.
+TEST(Dbf, DurableAppendsKeepRoomPastTheEndMarkThatTheCountGoverns)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("VENDITE.DBF");
+    DbfTable t = DbfTable::create(path, {{"NOME", 'C', 20, 0}}, Share::Shared);
+    std::string rec = t.blankRecord();
+    auto sizeNow = [&] { return platform::File::open(path, Access::Read, Share::None).size(); };
+    auto recordsEnd = [&](uint32_t n) { return t.headerLength() + uint64_t(n) * t.recordLength(); };
+    t.appendRecord(rec.data(), true);
+    const uint64_t withRoom = sizeNow();
+    EXPECT_GE(withRoom, recordsEnd(1) + 1 + (64 << 10));
+    EXPECT_TRUE(DbfTable::onlyEndMarksFrom(t.file(), recordsEnd(1)));
+
+    // Inside the room: record then count, one sync by the caller; the
+    // length stays.
+    std::vector<std::string> ops;
+    platform::setFileFaultHook([&](platform::FileOp op, const std::string& p, uint64_t offset, size_t) {
+        if (p == path) ops.push_back(op == platform::FileOp::Sync ? "sync" : std::to_string(offset));
+        return 0;
+    });
+    std::memcpy(rec.data() + 1, "SECONDO", 7);
+    t.appendRecord(rec.data(), true);
+    platform::setFileFaultHook(nullptr);
+    EXPECT_EQ(ops, (std::vector<std::string>{std::to_string(recordsEnd(1)), "1"}));
+    EXPECT_EQ(sizeNow(), withRoom);
+
+    DbfTable other = DbfTable::open(path, Access::Read, Share::Shared);
+    EXPECT_EQ(other.recordCount(), 2u);
+    std::string buf(t.recordLength(), '\0');
+    other.readRecord(2, buf.data());
+    EXPECT_EQ(buf.substr(1, 7), "SECONDO");
+    EXPECT_EQ(DbfTable::savedLength(other.file()), recordsEnd(2) + 1);
+    other.close();
+
+    // A failed append inside the room gives its bytes back to the room;
+    // taking back a counted record cuts the room away.
+    platform::setFileFaultHook([&](platform::FileOp op, const std::string& p, uint64_t offset, size_t) {
+        return p == path && op == platform::FileOp::Write && offset == 1 ? ENOSPC : 0;
+    });
+    EXPECT_THROW(t.appendRecord(rec.data(), true), VeltError);
+    platform::setFileFaultHook(nullptr);
+    EXPECT_EQ(sizeNow(), withRoom);
+    EXPECT_EQ(t.refreshCount(), 2u);
+    EXPECT_TRUE(DbfTable::onlyEndMarksFrom(t.file(), recordsEnd(2)));
+    t.removeLastRecord(t.appendRecord(rec.data(), true));
+    EXPECT_EQ(sizeNow(), recordsEnd(2) + 1);
+    t.appendRecord(rec.data(), true);
+    EXPECT_GT(sizeNow(), recordsEnd(3) + 1);
+    t.close();
+
+    // Alone and not durable: the room is cut before the first append.
+    DbfTable x = DbfTable::open(path, Access::ReadWrite, Share::Exclusive);
+    x.appendRecord(rec.data());
+    EXPECT_EQ(sizeNow(), recordsEnd(4) + 1);
+    EXPECT_EQ(x.recordCount(), 4u);
+}
+
+// Inside the room one sync writes a record and the count side by side. A
+// power cut may keep the count and lose the record (its slot still all end
+// marks) or part of it (torn at a sector): the table reads on without those
+// trailing records, and the next append takes their place. A record that
+// holds an end mark goes after the records with the room cut away, and
+// stays.
+TEST(Dbf, CountedRecordsAPowerCutKeptOutOfTheRoomAreNotRead)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("VENDITE.DBF");
+    DbfTable t = DbfTable::create(path, {{"NOME", 'C', 200, 0}, {"NOTA", 'C', 200, 0}, {"PREZZO", 'N', 8, 2}}, Share::Shared);
+    std::string rec = t.blankRecord();
+    for (int i = 0; i < 3; ++i) t.appendRecord(rec.data(), true);
+    const uint64_t hdr = t.headerLength(), len = t.recordLength();
+    {
+        // What the disk holds after the cut: a count of 5; slot 4 never
+        // written, slot 5 only up to a sector boundary.
+        platform::File raw = platform::File::open(path, Access::ReadWrite, Share::None);
+        const uint64_t slot5 = hdr + 4 * len;
+        const uint64_t sector = (slot5 / 512 + 1) * 512;
+        raw.writeAt(slot5, rec.data(), size_t(sector - slot5));
+        const unsigned char five[4] = {5, 0, 0, 0};
+        raw.writeAt(4, five, 4);
+    }
+    DbfTable r = DbfTable::open(path, Access::Read, Share::Shared);
+    EXPECT_EQ(r.recordCount(), 3u);
+    std::memcpy(rec.data() + 1, "QUARTO", 6);
+    EXPECT_EQ(t.appendRecord(rec.data(), true), 4u);
+    std::string buf(len, '\0');
+    r.readRecord(4, buf.data());
+    EXPECT_EQ(buf.substr(1, 6), "QUARTO");
+    EXPECT_EQ(r.recordCount(), 4u);
+
+    // Text never stores an end mark; a raw record that holds one goes
+    // after the records, the room cut away.
+    t.putValue(rec.data(), 1, Value(std::string("A\x1A" "B")));
+    EXPECT_EQ(t.fieldBytes(rec.data(), 1).substr(0, 3), "A B");
+    rec[10] = '\x1A';
+    EXPECT_EQ(t.appendRecord(rec.data(), true), 5u);
+    EXPECT_EQ(platform::File::open(path, Access::Read, Share::None).size(), hdr + 5 * len + 1);
+    t.close();
+    r.close();
+    r = DbfTable::open(path, Access::Read, Share::Shared);
+    EXPECT_EQ(r.recordCount(), 5u);
 }

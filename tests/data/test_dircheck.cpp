@@ -137,6 +137,17 @@ TEST_F(DirCheckTest, BytesPastTheCountedRecordsAreOnlyANotice)
     EXPECT_TRUE(has(r, CheckIssue::Kind::Notice, "CARICO.DBF", "oltre l'ultimo record"));
 }
 
+TEST_F(DirCheckTest, TheRoomDurableAppendsKeepIsNoNotice)
+{
+    platform::File f = platform::File::open(dir.file("CARICO.DBF"), platform::Access::ReadWrite, platform::Share::None);
+    std::string room(70000, '\x1A');
+    f.writeAt(f.size(), room.data(), room.size());
+    f.close();
+    auto r = check();
+    EXPECT_TRUE(r.ok()) << r.report();
+    EXPECT_FALSE(has(r, CheckIssue::Kind::Notice, "CARICO.DBF", "oltre l'ultimo record")) << r.report();
+}
+
 TEST_F(DirCheckTest, AnInterruptedOperationIsReportedUntilItsOwnerOrAStartDealsWithIt)
 {
     const std::string jrn = dir.file(std::string(data::kIntentPrefix) + "0001" + data::kIntentExt);

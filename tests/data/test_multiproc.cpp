@@ -320,8 +320,12 @@ TEST_F(TableTest, KilledDuringAppendsLeavesAReadableTable)
         for (int i = 0; i < 1000; ++i) {
             sleepMs(5);
             if (platform::fs::isRegularFile("SCARICO.DBF")) {
+                // The header count, not the length: durable appends keep
+                // room past the records.
                 platform::File f = platform::File::open("SCARICO.DBF", Access::Read, Share::None);
-                if (f.size() > 600 * 100 + before * 100)
+                unsigned char c[4];
+                f.readExact(4, c, 4);
+                if (uint32_t(c[0] | c[1] << 8 | c[2] << 16 | uint32_t(c[3]) << 24) > before + 600)
                     break;
             }
         }
