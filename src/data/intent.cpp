@@ -53,6 +53,8 @@ void step(const char* s)
 }
 
 constexpr const char* kMagic = "VELT-INTENT 1 ";
+// An empty plan file unlocked for longer than this is a stopped till's leftover.
+constexpr double kAbandonedPlanSeconds = 60;
 
 std::string hex(std::string_view b)
 {
@@ -196,15 +198,37 @@ bool isIntentName(const std::string& n, const std::string& ext = kIntentExt)
 }
 
 // A plan its till stopped writing: nothing of it was made, it goes. An empty
-// one is left alone: its till has just made it and is about to lock it (an
-// owner writes nothing before it holds the lock), or stopped in between,
-// which leaves an empty file nobody reads.
-void removeUnfinishedPlan(const std::string& n)
+// one is left alone here: its till has just made it and is about to lock it
+// (an owner writes nothing before it holds the lock), or stopped in between.
+// True for an empty one nobody holds that is old enough to be such a
+// leftover (removeAbandonedPlan).
+bool removeUnfinishedPlan(const std::string& n)
 {
     try {
         platform::File f = platform::File::open(n, platform::Access::ReadWrite, platform::Share::None);
-        if (f.tryWriteLock(kIntentOwnerLock, 1) && f.size() > 0) fs::removeFile(n);
+        if (!f.tryWriteLock(kIntentOwnerLock, 1)) return false;
+        if (f.size() > 0) {
+            fs::removeFile(n);
+            return false;
+        }
+        return f.secondsSinceModified() > kAbandonedPlanSeconds;
     } catch (const VeltError&) {
+    }
+    return false;
+}
+
+// An empty plan file nobody has locked for over a minute was left by a till
+// stopped between making it and locking it: it goes, under the system lock.
+// One younger than that may be a till's in that very instant, which must
+// find its file where it made it.
+void removeAbandonedPlan(const std::string& n)
+{
+    try {
+        platform::File f = platform::File::open(n, platform::Access::ReadWrite, platform::Share::None);
+        if (f.tryWriteLock(kIntentOwnerLock, 1) && f.size() == 0 && f.secondsSinceModified() > kAbandonedPlanSeconds)
+            fs::removeFile(n);
+    } catch (const VeltError&) {
+        // Gone meanwhile, or not ours to remove: the next start looks again.
     }
 }
 
@@ -430,12 +454,12 @@ void recoverPlan(Plan& p)
 int recoverIntents()
 {
     const std::string dir = fs::currentDirectory();
-    std::vector<std::string> names;
+    std::vector<std::string> names, abandoned;
     for (const std::string& n : fs::listDirectory(dir)) {
         if (isIntentName(n)) names.push_back(n);
-        if (isIntentName(n, kIntentWorkExt)) removeUnfinishedPlan(n);
+        if (isIntentName(n, kIntentWorkExt) && removeUnfinishedPlan(n)) abandoned.push_back(n);
     }
-    if (names.empty()) return 0;
+    if (names.empty() && abandoned.empty()) return 0;
     int handled = 0;
     // The system lock where there is one (not before the lock table is
     // made); the lock of each plan's file is what keeps two tills from
@@ -450,6 +474,7 @@ int recoverIntents()
         }
     }
     try {
+        for (const std::string& n : abandoned) removeAbandonedPlan(n);
         for (const std::string& n : names) {
             platform::File f;
             try {

@@ -22,7 +22,8 @@
 // lock, completes the operation (or undoes it when it was so marked); it is
 // idempotent, so a recovery cut short is simply run again. A file whose
 // plan is incomplete was never committed and nothing of it was made: it is
-// removed. The start-up check runs it first of all, and every sale and load
+// removed. So is an empty work file (".NEW") of a till stopped between
+// making it and locking it, once nobody has locked it for over a minute. The start-up check runs it first of all, and every sale and load
 // runs it before its own changes, so no till changes what a stopped one
 // left half done before it is made whole.
 //

@@ -61,6 +61,7 @@ int injected(FileOp op, const std::string& path, uint64_t offset, size_t length)
 } // namespace
 
 void setFileFaultHook(FileFaultHook hook) { faultHook = std::move(hook); }
+int fileFault(FileOp op, const std::string& path) { return injected(op, path, 0, 0); }
 
 namespace {
 std::atomic<bool> deferred{false};
@@ -204,6 +205,15 @@ uint64_t File::size() const
     struct stat st;
     if (::fstat(fd_, &st) != 0) throwErrno(errno, path_, "stat");
     return uint64_t(st.st_size);
+}
+
+double File::secondsSinceModified() const
+{
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throwErrno(errno, path_, "stat");
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec - st.st_mtim.tv_sec) + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
 }
 
 void File::truncate(uint64_t length)

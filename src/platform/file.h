@@ -69,6 +69,9 @@ public:
     void writeAt(uint64_t offset, const void* buf, size_t n);
 
     uint64_t size() const;
+    // Seconds since the file's last modification, by this computer's clock
+    // (negative when the file's time lies ahead of it).
+    double secondsSinceModified() const;
     void truncate(uint64_t length);
     void sync();       // fsync: data and every attribute
     void syncData();   // fdatasync: data and what is needed to read it back (the length)
@@ -149,13 +152,16 @@ int osCodeFromErrno(int err);
 [[noreturn]] void throwErrno(int err, const std::string& path, const std::string& operation);
 
 // Faults for tests of what a failed or interrupted write leaves behind.
-// The hook runs before every write, truncate and sync of a File; returning
+// The hook runs before every write, truncate and sync of a File, and before
+// every fs::renameReplace (Rename, with the name moved away from); returning
 // an errno value (ENOSPC, EIO) makes that call fail with it as the system
 // would (0 lets it run). A hook may also end the process on the spot (a
 // crash point). An empty hook removes it.
-enum class FileOp { Write, Truncate, Sync };
+enum class FileOp { Write, Truncate, Sync, Rename };
 using FileFaultHook = std::function<int(FileOp op, const std::string& path, uint64_t offset, size_t length)>;
 void setFileFaultHook(FileFaultHook hook);
+// The hook's answer for an operation made outside File; 0 without a hook.
+int fileFault(FileOp op, const std::string& path);
 
 // Sleeps a short while between attempts of a non-blocking lock (a few
 // hundred microseconds); used by the short internal waits of the formats.

@@ -47,6 +47,7 @@ bool removeFile(const std::string& path)
 
 void renameReplace(const std::string& from, const std::string& to)
 {
+    if (int e = fileFault(FileOp::Rename, from)) throwErrno(e, from, "rename");
     if (::rename(from.c_str(), to.c_str()) != 0) throwErrno(errno, from, "rename");
 }
 

@@ -2,6 +2,7 @@
 // maintenance it triggers or not, conversions of older structures, and the
 // old data surviving an interrupted or failed conversion.
 #include "data/createdb.h"
+#include "data/intent.h"
 #include "data/manutenz.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -9,6 +10,7 @@
 #include "support/child.h"
 #include "table_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -96,6 +98,35 @@ TEST_F(CreateDbTest, FreshDirectoryGetsTwelveTablesAndFourteenIndexFiles)
     EXPECT_EQ(data::FIELDNAME(1), "CODNEG");
     EXPECT_EQ(data::FIELDNAME(16), "TIPO6");
     data::DBCLOSE();
+}
+
+// A till killed between making its plan's work file and locking it leaves
+// an empty file nobody holds. The start removes it once it is over a minute
+// old, never one a till may be making right now, nor one whose owner holds
+// its lock.
+TEST_F(CreateDbTest, TheStartRemovesOnlyOldEmptyUnlockedPlanWorkFiles)
+{
+    ASSERT_TRUE(check());
+    auto work = [&](const char* id) { return dir.file(std::string(data::kIntentPrefix) + id + data::kIntentWorkExt); };
+    const std::string leftover = work("00000000000000A1"), fresh = work("00000000000000A2"),
+                      held = work("00000000000000A3"), written = work("00000000000000A4");
+    // Made the way a till makes it, by a process that then stops.
+    Child till = Child::run([&] {
+        for (const std::string& f : {leftover, fresh, held}) platform::File::create(f, platform::Share::None);
+        return 0;
+    });
+    ASSERT_EQ(till.wait(), 0);
+    std::ofstream(written) << "VELT-INTENT 1 VENDITA\n";   // a plan cut while written: it goes whatever its age
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const std::string& f : {leftover, held, written}) std::filesystem::last_write_time(f, old);
+    platform::File owner = platform::File::open(held, platform::Access::ReadWrite, platform::Share::None);
+    ASSERT_TRUE(owner.tryWriteLock(data::kIntentOwnerLock, 1));
+
+    ASSERT_TRUE(check());
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(held));
 }
 
 TEST_F(CreateDbTest, AllCurrentRunsNoMaintenanceAndOneMissingIndexRebuildsAll)

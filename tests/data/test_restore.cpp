@@ -8,7 +8,9 @@
 #include "platform/clock.h"
 #include "platform/filedialogs.h"
 #include "platform/fs.h"
+#include "dircheck.h"
 #include "shop_fixture.h"
+#include "support/faults.h"
 
 #include <cstdio>
 #include <fstream>
@@ -203,6 +205,40 @@ TEST_F(RestoreTest, InterruptedRestoreIsUndoneBeforeItsMarkAndCompletedAfter)
     EXPECT_FALSE(fs::exists(stage));
     EXPECT_TRUE(note->sawWait("Ricostruzione degli indici in corso."));
     EXPECT_TRUE(fs::exists(dir.file("CODNEG.NTX")));
+}
+
+// The move of the staged files after the commit mark fails half-way (the
+// second file cannot be renamed into place): the restore says the next start
+// completes it, and the next start does, leaving the restored tables with
+// their rebuilt indexes and a data directory in order.
+TEST_F(RestoreTest, AMoveFailingAfterTheMarkIsCompletedByTheNextStart)
+{
+    ASSERT_TRUE(data::ZIP(dir.file("good.zip"), {"ARTICOLI.DBF", "FORNITOR.DBF", "VARIE.DBF", "VARIE.DBT"}));
+    addArticles({"QUATTRO"});
+    const std::string stage = dir.file(data::stagingFolderName());
+    CountedFault::armRenames(2, data::stagingFolderName());
+    const bool restored = restore("good.zip");
+    const int moves = CountedFault::seen;
+    CountedFault::disarm();
+    EXPECT_FALSE(restored);
+    ASSERT_EQ(moves, 2) << "the second move was not reached";
+    ASSERT_FALSE(note->messages().empty());
+    EXPECT_NE(note->messages().back().find("completato al prossimo avvio"), std::string::npos)
+        << note->messages().back();
+    EXPECT_TRUE(fs::exists(stage + "/\x7F" "COMPLETO"));
+
+    data::CLOSEALL();
+    note->clear();
+    ASSERT_TRUE(data::AGGIORNADATABASE());
+    EXPECT_TRUE(note->sawWait("Ricostruzione degli indici in corso."));
+    expectSoundDataDirectory(dir.path());
+    // The archive's articles, found through their rebuilt index.
+    data::DBOPEN(true, "ARTICOLI", {}, true, true);
+    data::ORDADD("CODNEG");
+    EXPECT_EQ(data::ORDKEYCOUNT(), 3u);
+    EXPECT_FALSE(data::DBSEEK(Value("QUATTRO")));
+    EXPECT_TRUE(data::DBSEEK(Value("DUE")));
+    data::DBCLOSE();
 }
 
 } // namespace
