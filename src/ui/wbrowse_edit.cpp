@@ -144,18 +144,24 @@ bool EDCOL(TWBROWSE& browse, bool isNew, const std::string& picture)
 {
     if (!browseTableOpen(browse.CALIAS)) return false;
     InBrowseSlot in(browse.CALIAS);
+    // The record edited is this one, whatever the list does meanwhile
+    // (another terminal's rows come and go while it is redrawn). A new one
+    // is known by the number its append got, taken before any redraw:
+    // other terminals' blank records appended meanwhile sit beside it.
+    uint32_t record = 0;
     if (isNew) {
         if (data::ISFULL(".")) return false;
         data::DBAPP();
         data::DBCOMMIT();
+        record = data::RECNO();   // the number its commit gave it
         data::DBUNLOCK();
         browse.STABILIZE(true);
+        if (data::RECNO() != record) data::DBGOTO(record);
     } else if (data::DBEOF()) {
         return false;
+    } else {
+        record = data::RECNO();
     }
-    // The record edited is this one, whatever the list does meanwhile
-    // (another terminal's rows come and go while it is redrawn).
-    const uint32_t record = data::RECNO();
     const std::string current = data::FIELDGET(1).text();
     auto edited = browse.EDITCOLUMN(current, picture, [](const std::string& s) { return !blankText(s); }, true);
     if (data::RECNO() != record) data::DBGOTO(record);
