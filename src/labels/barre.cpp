@@ -56,8 +56,7 @@ std::optional<std::string> description(const std::string& code)
 void BARRE()
 {
     // The sheets use the settings as the file holds them now.
-    CommandSettings own;
-    loadSettings();
+    FreshCommandSettings own;
 
     BarcodeValues v;
     SheetBatch batch;

@@ -50,8 +50,7 @@ bool editParameters(std::array<Value, kFields.size()>& values)
 
 void PARAMETRI()
 {
-    CommandSettings own;
-    loadSettings();
+    FreshCommandSettings own;
     std::array<Value, kFields.size()> values;
     for (size_t i = 0; i < kFields.size(); ++i) values[i] = numberOf(kFields[i].setting);
     while (editParameters(values)) {
