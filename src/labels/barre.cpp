@@ -56,7 +56,8 @@ std::optional<std::string> description(const std::string& code)
 void BARRE()
 {
     // The sheets use the settings as the file holds them now.
-    FreshCommandSettings own;
+    CommandSettings own;
+    loadSettings();
 
     BarcodeValues v;
     SheetBatch batch;

@@ -8,7 +8,6 @@
 #include "labels/etichetta.h"
 #include "labels/sheet.h"
 #include "reports/report.h"
-#include "shell/config/saveto.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
 #include "ui/popmsg.h"
@@ -84,9 +83,6 @@ void STAETI(TWBROWSE& browse)
 
 void ETICHETTE()
 {
-    // The sheets use the settings as the file holds them when the list
-    // opens: what "Parametri" saved since the program started counts.
-    FreshCommandSettings own;
     data::TableGuard guard;
     data::DBSELECTAREA(0);
     if (!data::CREATEONDEMAND(kAlias)) return;

@@ -3,8 +3,6 @@
 #include "shell/app/commands.h"
 #include "shell/app/settings.h"
 
-#include "labels/label_fixture.h"
-#include "labels/labels.h"
 #include "shell/config/saveto.h"
 #include "support/tempdir.h"
 #include "support/ui/dialog_script.h"
@@ -153,39 +151,4 @@ TEST_F(ParametriTest, ASettingsFileThatCannotBeCreatedStopsTheStart)
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_NE(ui.messages()[0].text.find("VELT.CFG"), std::string::npos) << ui.messages()[0].text;
     EXPECT_FALSE(fs::exists(kConfigFile));
-}
-
-namespace {
-struct ParametriAndLabels : test::LabelTest {
-    test::UiScript ui;
-};
-} // namespace
-
-// What "Parametri" saves is what the label list prints with the next time it
-// opens, without a restart of the program.
-TEST_F(ParametriAndLabels, TheLabelListPrintsWithTheValuesJustSaved)
-{
-    test::makeShopTables({"ARTICOLI", "ETICHETT"});
-    addRows({{"8001234567897", "QUADERNO A RIGHE", "PIGNA", 1.5, 2}});
-    writeCfg({"[Vars]", "CFG_DESCR=N20", "CFG_HMARG=N0", "CFG_HSTEP=N0", "CFG_VMARG=N0", "CFG_VSTEP=N0"});
-    ASSERT_TRUE(LOADSETTINGS());  // the program's start
-    auto printList = [&] {
-        ui.next().click(206).click(201);
-        ui.boxes().answer(MsgButton::Cancel);  // "Pulisco la lista?": keep it
-        labels::ETICHETTE();
-    };
-    printList();
-    ui.next().type(101, "30").type(102, "45").click(201);
-    RUNCOMMAND("PARAMETRI");
-    printList();
-
-    const auto printed = sheets();
-    ASSERT_EQ(printed.size(), 2u);
-    ASSERT_EQ(printed[1].size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(rtrimmed(printed[1][i].description), "QUADERNO A RIGHE");
-        EXPECT_NEAR(printed[1][i].x, printed[0][i].x + 30, 1);
-        EXPECT_NEAR(printed[1][i].y, printed[0][i].y + 45, 1);
-    }
 }

@@ -50,7 +50,8 @@ bool editParameters(std::array<Value, kFields.size()>& values)
 
 void PARAMETRI()
 {
-    FreshCommandSettings own;
+    CommandSettings own;
+    loadSettings();
     std::array<Value, kFields.size()> values;
     for (size_t i = 0; i < kFields.size(); ++i) values[i] = numberOf(kFields[i].setting);
     while (editParameters(values)) {

@@ -111,12 +111,4 @@ std::vector<std::string> GETPVPROFSECTION(std::string_view section, const std::s
 // a CommandSettings guard the command's own.
 void loadSettings(const std::string& file = kConfigFile);
 
-// A command's own set loaded from the file as it is when the command starts,
-// so what "Parametri" (or another till) saved since the program started is
-// what the command sees. Throws when the file cannot be read.
-class FreshCommandSettings : public CommandSettings {
-public:
-    explicit FreshCommandSettings(const std::string& file = kConfigFile) { loadSettings(file); }
-};
-
 } // namespace velt
