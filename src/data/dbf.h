@@ -132,13 +132,14 @@ public:
     void prefetchRecord(uint32_t recno) const
     {
         if (recno - 1 < recMapRecords_ && recMap_.size() > 0) {
-            const unsigned char* p = recMap_.data() + hdrLen_ + uint64_t(recno - 1) * recLen_;
-            __builtin_prefetch(p);
-            __builtin_prefetch(p + recLen_ - 1);
+            // Every 64-byte cache line the record touches.
+            const uintptr_t at = uintptr_t(recMap_.data() + hdrLen_ + uint64_t(recno - 1) * recLen_);
+            for (uintptr_t line = at & ~uintptr_t(63); line < at + recLen_; line += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(line));
             // The compiler takes a function that only prefetches for one
             // without effect and drops its calls: this empty statement
             // "uses" the address, which keeps them.
-            asm volatile("" : : "r"(p));
+            asm volatile("" : : "r"(at));
         }
     }
     // Rewrites record `recno` (1..recordCount()).
