@@ -4,11 +4,9 @@
 // same fields of it are read (SQLite is never given a covering index to
 // answer from alone), and the rows read are checked to be the same.
 //
-//   bench_tables [--append-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]
+//   bench_tables [--velt-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]
 //
-// --append-only runs the durable-append line alone: each side still loads
-// SCARICO with every sale row and builds its index, so the appends go to a
-// table of the size asked, but ARTICOLI and the reads are left out.
+// (--velt-only runs our side alone: SQLite's columns and ratios stay 0.)
 //
 // Three sides, in turn within each round (the order turns round by round,
 // so a busy spell of the machine is spread over them): ours, SQLite with the
@@ -27,6 +25,7 @@
 // holds, and a raw read of our table files in 64 KB blocks as the yardstick
 // for the walks.
 #include "bench_tables_data.h"
+#include "bench_tables_ours.h"
 #include "bench_timing.h"
 #include "data/dictionary.h"
 #include "data/tables.h"
@@ -64,18 +63,6 @@ std::string count(long n)
         s.insert(size_t(i), ",");
     return s;
 }
-
-// What a line read: rows, and a sum over the fields read, to show both
-// sides read the same rows.
-struct Check {
-    long rows = 0;
-    double sum = 0;
-    void add(double v, const unsigned char* text)
-    {
-        ++rows;
-        sum += v + (text && *text ? *text : 0);
-    }
-};
 
 enum LineId {
     Load, BuildDescriz, BuildCodneg, BuildScarico, SeekExact, SeekPrefix, WalkDescriz, WalkDate, WalkRecord, View,
@@ -244,23 +231,7 @@ void liteWalk(sqlite3_stmt* s, int textCol, int numCol, int alsoCol, Check& c)
     sqlite3_reset(s);
 }
 
-SideRun liteAppend(Lite& lite, SideRun& r, long nArt, long nSales)
-{
-    std::vector<Sale> appends;
-    batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
-    sqlite3_stmt* s = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
-    r.times[Append] = lite.durable([&] {
-        return timed([&] {
-            for (const auto& a : appends)
-                liteInsertSale(s, a);  // one transaction per row, as a till writes them
-        });
-    });
-    sqlite3_finalize(s);
-    r.bytes = lite.bytes();
-    return r;
-}
-
-SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, const Probes& pr, bool appendOnly)
+SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, const Probes& pr)
 {
     SideRun r;
     Lite lite(dir + "/bench" + std::to_string(cacheMb) + ".sqlite", cacheMb);
@@ -276,8 +247,7 @@ SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, con
         sqlite3_stmt* ia = lite.prepare("INSERT INTO articoli VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         sqlite3_stmt* is = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
         w.stop();
-        if (!appendOnly)
-            putBatched(w, nArt, articleAt, [&](const Article& a) { liteInsertArticle(ia, a); });
+        putBatched(w, nArt, articleAt, [&](const Article& a) { liteInsertArticle(ia, a); });
         putBatched(w, nSales, [&](long k) { return saleAt(k, nArt); }, [&](const Sale& s) { liteInsertSale(is, s); });
         w.start();
         sqlite3_finalize(ia);
@@ -286,16 +256,12 @@ SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, con
         w.stop();
         return w.total();
     });
-    if (!appendOnly) {
-        r.times[BuildDescriz] =
-            lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX descriz ON articoli(descrizio)"); }); });
-        r.times[BuildCodneg] =
-            lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX codneg ON articoli(codneg)"); }); });
-    }
+    r.times[BuildDescriz] =
+        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX descriz ON articoli(descrizio)"); }); });
+    r.times[BuildCodneg] =
+        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX codneg ON articoli(codneg)"); }); });
     r.times[BuildScarico] =
         lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX scarico_data ON scarico(data)"); }); });
-    if (appendOnly)
-        return liteAppend(lite, r, nArt, nSales);
     lite.exec("ANALYZE");
 
     // The reads' statements, with the plan SQLite chose for each.
@@ -336,7 +302,19 @@ SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, con
         liteWalk(s, 0, 1, -1, r.checks[View]);
     });
     sqlite3_finalize(s);
-    return liteAppend(lite, r, nArt, nSales);
+
+    std::vector<Sale> appends;
+    batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
+    s = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
+    r.times[Append] = lite.durable([&] {
+        return timed([&] {
+            for (const auto& a : appends)
+                liteInsertSale(s, a);  // one transaction per row, as a till writes them
+        });
+    });
+    sqlite3_finalize(s);
+    r.bytes = lite.bytes();
+    return r;
 }
 
 } // namespace
@@ -347,82 +325,6 @@ namespace {
 using namespace velt;
 namespace vd = velt::data;
 
-void putArticle(const int* p, const Article& a)
-{
-    vd::FIELDPUT(p[0], a.codneg);
-    vd::FIELDPUT(p[1], a.codfor);
-    vd::FIELDPUT(p[2], a.descrizio);
-    vd::FIELDPUT(p[3], a.marca);
-    vd::FIELDPUT(p[4], a.preacq);
-    vd::FIELDPUT(p[5], a.fornitore);
-    vd::FIELDPUT(p[6], a.preven);
-    vd::FIELDPUT(p[7], a.scorta);
-    vd::FIELDPUT(p[8], a.giacenza);
-    vd::FIELDPUT(p[9], Date::fromDtos(a.data));
-    for (int t = 0; t < 6; ++t)
-        vd::FIELDPUT(p[10 + t], a.tipo[t]);
-}
-
-void putSale(const int* p, const Sale& r)
-{
-    vd::FIELDPUT(p[0], double(r.scarico));
-    vd::FIELDPUT(p[1], Date::fromDtos(r.data));
-    vd::FIELDPUT(p[2], r.codice);
-    vd::FIELDPUT(p[3], r.descrizio);
-    vd::FIELDPUT(p[4], r.quantita);
-    vd::FIELDPUT(p[5], r.sconto);
-    vd::FIELDPUT(p[6], r.prezzo);
-    vd::FIELDPUT(p[7], r.totale);
-    vd::FIELDPUT(p[8], bool(r.contanti));
-    vd::FIELDPUT(p[9], r.acconto);
-}
-
-// Field positions of the current table, in the dictionary's order.
-std::vector<int> positions(const char* table)
-{
-    std::vector<int> p;
-    for (const auto& f : vd::findTable(table)->fields)
-        p.push_back(vd::FIELDPOS(f.name));
-    return p;
-}
-
-volatile unsigned long rawSink = 0;  // keeps the raw reads from being left out
-
-// Reads the file in 64 KB blocks: the least any walk over it can cost.
-Times rawRead(const std::string& file)
-{
-    int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0)
-        throw std::runtime_error("open " + file);
-    std::vector<char> buf(65536);
-    unsigned long sum = 0;
-    Times t = timed([&] {
-        ssize_t n;
-        off_t at = 0;
-        while ((n = ::pread(fd, buf.data(), buf.size(), at)) > 0) {
-            sum += (unsigned char)buf[0];
-            at += n;
-        }
-    });
-    ::close(fd);
-    rawSink = rawSink + sum;
-    return t;
-}
-
-// Walks the current table to its end in the active order reading a text
-// field, a number field and one more.
-void oursWalk(int textPos, int numPos, int alsoPos, Check& c)
-{
-    vd::DBGOTOP();
-    while (!vd::DBEOF()) {
-        if (alsoPos > 0)
-            vd::FIELDGET(alsoPos);
-        const std::string t = vd::FIELDGET(textPos).text();
-        c.add(vd::FIELDGET(numPos).number(), reinterpret_cast<const unsigned char*>(t.c_str()));
-        vd::DBSKIP(1);
-    }
-}
-
 void oursSeekRead(bool found, int a, int b, int c, Check& ck)
 {
     if (!found)
@@ -432,10 +334,25 @@ void oursSeekRead(bool found, int a, int b, int c, Check& ck)
     ck.add(vd::FIELDGET(c).number(), reinterpret_cast<const unsigned char*>(t.c_str()));
 }
 
-// The reads, as a command does them: tables opened shared.
-void oursReads(SideRun& r, const std::string& dir, const Probes& pr)
+SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr)
 {
+    SideRun r;
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/PRIV");
+    vd::setPrivateTempDir(dir + "/PRIV/");
     const std::string art = dir + "/ARTICOLI", sca = dir + "/SCARICO";
+    vd::DBGEN(art, vd::findTable("ARTICOLI")->fields);
+    vd::DBGEN(sca, vd::findTable("SCARICO")->fields);
+
+    r.times[Load] = loadTables(art, sca, nArt, nSales);
+    auto build = [&](const std::string& table, const char* index, const char* key) {
+        return buildIndex(table, dir + "/" + index, key);
+    };
+    r.times[BuildDescriz] = build(art, "DESCRIZ", "FIELD -> descrizio");
+    r.times[BuildCodneg] = build(art, "CODNEG", "FIELD -> codneg");
+    r.times[BuildScarico] = build(sca, "SCARICO", "FIELD -> data");
+
+    // The rest as a command does it: tables opened shared.
     vd::DBOPEN(true, art, {}, true, false);
     vd::ORDADD(dir + "/DESCRIZ");
     vd::ORDADD(dir + "/CODNEG");
@@ -464,62 +381,7 @@ void oursReads(SideRun& r, const std::string& dir, const Probes& pr)
     r.times[WalkDate] = timed([&] { oursWalk(pCodice, pTot, pData, r.checks[WalkDate]); });
     vd::ORDSETFOCUS("");
     r.times[WalkRecord] = timed([&] { oursWalk(pCodice, pTot, pData, r.checks[WalkRecord]); });
-    vd::DBCLOSE();
-}
-
-SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr, bool appendOnly)
-{
-    SideRun r;
-    fs::remove_all(dir);
-    fs::create_directories(dir + "/PRIV");
-    vd::setPrivateTempDir(dir + "/PRIV/");
-    const std::string art = dir + "/ARTICOLI", sca = dir + "/SCARICO";
-    vd::DBGEN(art, vd::findTable("ARTICOLI")->fields);
-    vd::DBGEN(sca, vd::findTable("SCARICO")->fields);
-
-    {
-        // Loading and index builds run on exclusive opens, as maintenance does.
-        Stopwatch w;
-        w.start();
-        vd::DBOPEN(true, art, {}, false, false);
-        std::vector<int> p = positions("ARTICOLI");
-        w.stop();
-        if (!appendOnly)
-            putBatched(w, nArt, articleAt, [&](const Article& a) {
-                vd::DBAPP();
-                putArticle(p.data(), a);
-            });
-        w.start();
-        vd::DBCLOSE();
-        vd::DBOPEN(true, sca, {}, false, false);
-        p = positions("SCARICO");
-        w.stop();
-        putBatched(w, nSales, [&](long k) { return saleAt(k, nArt); }, [&](const Sale& s) {
-            vd::DBAPP();
-            putSale(p.data(), s);
-        });
-        w.start();
-        vd::DBCLOSE();
-        w.stop();
-        r.times[Load] = w.total();
-    }
-    auto build = [&](const std::string& table, const char* index, const char* key) {
-        vd::DBOPEN(true, table, {}, false, false);
-        return timed([&] {
-            vd::ORDBUILD(dir + "/" + index, key);
-            vd::DBCLOSE();
-        });
-    };
-    if (!appendOnly) {
-        r.times[BuildDescriz] = build(art, "DESCRIZ", "FIELD -> descrizio");
-        r.times[BuildCodneg] = build(art, "CODNEG", "FIELD -> codneg");
-    }
-    r.times[BuildScarico] = build(sca, "SCARICO", "FIELD -> data");
-    if (!appendOnly)
-        oursReads(r, dir, pr);
-
-    vd::DBOPEN(true, sca, {}, true, false);
-    vd::ORDADD(dir + "/SCARICO");
+    vd::ORDSETFOCUS("SCARICO");
     std::vector<Sale> appends;
     batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
     std::vector<int> q = positions("SCARICO");
@@ -541,18 +403,17 @@ SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr
     return r;
 }
 
-
 // ---------------------------------------------------------------- report
 enum Side { Ours, Lite64, Lite256, SideCount };
 constexpr int kCacheMb[SideCount] = {0, 64, 256};
 
 void printTable(const char* title, const std::vector<LineInfo>& info,
-                const std::array<std::array<Runs, LineCount>, SideCount>& runs, bool wall, bool appendOnly)
+                const std::array<std::array<Runs, LineCount>, SideCount>& runs, bool wall)
 {
     std::printf("\n%s\n", title);
     std::printf("%-50s %-26s %-26s %-26s %7s %7s\n", "operation", "VELT", "SQLite 64 MB", "SQLite 256 MB",
                 "ratio", "r. 256");
-    for (int l = appendOnly ? int(Append) : 0; l < LineCount; ++l) {
+    for (int l = 0; l < LineCount; ++l) {
         const LineInfo& li = info[size_t(l)];
         const double factor = li.perOp > 0 ? 1e6 : 1;
         const int decimals = li.perOp > 0 ? 2 : 3;
@@ -575,16 +436,20 @@ bool sameCheck(const Check& a, const Check& b)
 
 int main(int argc, char** argv)
 {
-    const bool appendOnly = argc > 1 && std::string(argv[1]) == "--append-only";
-    if (appendOnly)
-        --argc, ++argv;
+    // --velt-only: our side alone (its lines and the walks against the raw
+    // read), for looking at our figures without SQLite's long load.
+    const bool veltOnly = argc > 1 && std::string(argv[1]) == "--velt-only";
+    if (veltOnly) {
+        --argc;
+        ++argv;
+    }
     const long nArt = argc > 1 ? std::atol(argv[1]) : 100000;
     const long nSales = argc > 2 ? std::atol(argv[2]) : 1000000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     const std::string dir = argc > 4 ? argv[4] : velt::platform::fs::tempDirectory() + "/velt_bench_tables_" +
                                                      std::to_string(getpid());
     if (nArt < 1 || nSales < 1 || rounds < 1) {
-        std::fprintf(stderr, "bench_tables [--append-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]\n");
+        std::fprintf(stderr, "bench_tables [--velt-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]\n");
         return 2;
     }
     try {
@@ -604,10 +469,10 @@ int main(int argc, char** argv)
         std::array<std::string, LineCount> plans;
         for (int round = 0; round < rounds; ++round) {
             SideRun got[SideCount];
-            for (int k = 0; k < SideCount; ++k) {
-                const int side = (round + k) % SideCount;
-                got[side] = side == Ours ? runOurs(dir + "/velt", nArt, nSales, pr, appendOnly)
-                                         : runLite(dir, kCacheMb[side], nArt, nSales, pr, appendOnly);
+            for (int k = 0; k < (veltOnly ? 1 : int(SideCount)); ++k) {
+                const int side = veltOnly ? int(Ours) : (round + k) % SideCount;
+                got[side] = side == Ours ? runOurs(dir + "/velt", nArt, nSales, pr)
+                                         : runLite(dir, kCacheMb[side], nArt, nSales, pr);
                 bytes[side] = got[side].bytes;
             }
             for (int s = 0; s < SideCount; ++s)
@@ -617,7 +482,7 @@ int main(int argc, char** argv)
             plans = got[Lite64].plans;
             rawArt.add(got[Ours].rawArticoli);
             rawSca.add(got[Ours].rawScarico);
-            for (int s = Lite64; s < SideCount; ++s)
+            for (int s = Lite64; s < (veltOnly ? int(Lite64) : int(SideCount)); ++s)
                 for (int l = 0; l < LineCount; ++l)
                     if (!sameCheck(got[Ours].checks[size_t(l)], got[s].checks[size_t(l)])) {
                         mismatch = true;
@@ -626,7 +491,7 @@ int main(int argc, char** argv)
                                     got[Ours].checks[size_t(l)].sum, kCacheMb[s], got[s].checks[size_t(l)].rows,
                                     got[s].checks[size_t(l)].sum);
                     }
-            if (round == 0 && !appendOnly)
+            if (round == 0)
                 std::printf("rows read: exact seeks %ld found, prefix seeks %ld found, DESCRIZ walk %ld, date "
                             "walk %ld, record walk %ld, view %ld\n",
                             got[Ours].checks[SeekExact].rows, got[Ours].checks[SeekPrefix].rows,
@@ -636,16 +501,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
 
-        printTable("wall-clock time, median (min-max); ratio = VELT median / SQLite median", info, runs, true, appendOnly);
+        printTable("wall-clock time, median (min-max); ratio = VELT median / SQLite median", info, runs, true);
         printTable("processor time (user + system), median (min-max); ratio = VELT median / SQLite median", info,
-                   runs, false, appendOnly);
-        if (appendOnly) {
-            const LineInfo& li = info[Append];
-            std::printf("\ntimed region\n  %s\n    VELT:   %s\n    SQLite: %s\n", li.what.c_str(), li.ours.c_str(),
-                        li.sqlite.c_str());
-            fs::remove_all(dir);
-            return mismatch ? 1 : 0;
-        }
+                   runs, false);
 
         std::printf("\nwalks against a raw read of the same file in 64 KB blocks (pread, wall-clock, median)\n");
         const double ra = rawArt.wallSpread().median, rs = rawSca.wallSpread().median;

@@ -462,7 +462,7 @@ struct CdxIndex::Impl {
             putLe32(p + 4, kNone);
             putLe32(p + 8, kNone);
         }
-        file.writeAtInPages(end, run.data(), run.size());   // changed page by page later
+        file.writeAt(end, run.data(), run.size());
         if (extra > 0) freeList = uint32_t(end + kCdxPageSize);
         fileSize = end + (extra + 1) * kCdxPageSize;
         return uint32_t(end);
@@ -611,12 +611,12 @@ struct CdxIndex::Impl {
         }
     }
 
-    void place(IndexCursor& c, uint32_t leaf, int slot)
+    void place(IndexCursor& c, uint32_t leaf, int slot) { place(c, *node(leaf), leaf, slot); }
+    void place(IndexCursor& c, const Node& nd, uint32_t leaf, int slot) const
     {
-        Node* nd = node(leaf);
         c.state_ = IndexCursor::On;
-        c.key_.assign(nd->key(slot, keyLen), size_t(keyLen));
-        c.recno_ = nd->recnos[size_t(slot)];
+        c.key_.assign(nd.key(slot, keyLen), size_t(keyLen));
+        c.recno_ = nd.recnos[size_t(slot)];
         c.leaf_ = leaf;
         c.slot_ = slot;
         c.generation_ = generation;
@@ -1219,7 +1219,7 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
     if (d.needLocks)
         while (!d.file.tryWriteLock(kIndexLockOffset, 1)) platform::shortPause();
     try {
-        d.file.writeAtInPages(0, img.data(), img.size());   // changed page by page later
+        d.file.writeAt(0, img.data(), img.size());
     } catch (...) {
         d.file.close();
         throw;
@@ -1316,9 +1316,13 @@ size_t CdxIndex::nextEntries(const IndexCursor& cur, std::vector<IndexCursor>& o
     uint32_t leaf = c.leaf_;
     int slot = own ? c.slot_ + 1 : c.slot_;
     size_t n = 0;
-    for (; n < max && d_->settleForward(leaf, slot); ++n, ++slot) {
-        if (n == out.size()) out.emplace_back();
-        d_->place(out[n], leaf, slot);
+    if (out.size() < max) out.resize(max);
+    // A leaf at a time: its entries are copied out without looking it up
+    // again for each.
+    while (n < max && d_->settleForward(leaf, slot)) {
+        const Node* nd = d_->node(leaf);
+        const int last = int(std::min<size_t>(size_t(nd->n()), size_t(slot) + (max - n)));
+        for (; slot < last; ++slot, ++n) d_->place(out[n], *nd, leaf, slot);
     }
     return n;
 }

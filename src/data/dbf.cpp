@@ -377,10 +377,7 @@ uint32_t DbfTable::appendRecord(const char* buf, bool durable)
         if (file_.size() > at + 1) file_.truncate(at);   // the record and its end byte follow
     }
     try {
-        if (appendBuf_.size() > recLen_ + 1)   // with room, written record by record later
-            file_.writeAtInPages(at, appendBuf_.data(), appendBuf_.size());
-        else
-            file_.writeAt(at, appendBuf_.data(), appendBuf_.size());
+        file_.writeAt(at, appendBuf_.data(), appendBuf_.size());
         if (durable && !inRoom && fileSize_ != 0) fileSize_ = at + appendBuf_.size();
         writeCount(n);
     } catch (...) {
@@ -551,16 +548,29 @@ bool formatExact(double v, int width, int decimals, std::string& out)
     return true;
 }
 
+// True when no byte of `s` is above 0x7F (the same text in UTF-8 and
+// Windows-1252); eight bytes at a time, as every text field read asks it.
+bool isAscii(std::string_view s)
+{
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        any |= w;
+    }
+    for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 // Windows-1252 of a UTF-8 text into a field: plain ASCII is the same bytes.
 // The end mark (0x1A, a control character no text needs) is stored as a
 // blank: a record slot that holds one after a power cut is one its append
 // did not fill (see the room in dbf.h).
 void putText(char* dst, size_t width, std::string_view utf8)
 {
-    bool ascii = true;
-    for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     size_t n;
-    if (ascii) {
+    if (isAscii(utf8)) {
         n = std::min(utf8.size(), width);
         std::memcpy(dst, utf8.data(), n);
     } else {
@@ -595,30 +605,33 @@ double DbfTable::parseNumber(std::string_view bytes)
     {
         static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
                                             1e11, 1e12, 1e13, 1e14, 1e15};
-        size_t i = 0, n = bytes.size();
-        while (i < n && bytes[i] == ' ') ++i;
-        bool neg = i < n && bytes[i] == '-';
+        const char* b = bytes.data();
+        const size_t n = bytes.size();
+        size_t i = 0;
+        while (i < n && b[i] == ' ') ++i;
+        if (i == n) return 0.0;   // all blanks
+        const bool neg = b[i] == '-';
         if (neg) ++i;
         uint64_t k = 0;
-        int digits = 0, decimals = -1;
-        bool ok = i < n;
-        for (; i < n && ok; ++i) {
-            char c = bytes[i];
-            if (c >= '0' && c <= '9') {
-                k = k * 10 + uint64_t(c - '0');
+        int digits = 0;
+        size_t point = n;   // where the decimal point is, n for none
+        bool ok = true;
+        for (; i < n; ++i) {
+            const unsigned d = unsigned(static_cast<unsigned char>(b[i])) - '0';
+            if (d < 10) {
+                k = k * 10 + d;
                 ++digits;
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
+            } else if (b[i] == '.' && point == n) {
+                point = i;
             } else {
                 ok = false;
+                break;
             }
         }
         if (ok && digits > 0 && digits <= 15) {
-            double v = double(k) / kPow10[decimals < 0 ? 0 : decimals];
+            double v = double(k) / kPow10[point == n ? 0 : n - 1 - point];
             return neg ? -v : v;
         }
-        if (i == n && digits == 0 && decimals < 0 && !neg) return 0.0;   // all blanks
     }
     char buf[64];
     size_t n = 0;
@@ -649,11 +662,7 @@ Value DbfTable::getValue(const char* rec, int i) const
         if (blk > 4294967295.0) throw corruptFile(memo_->path(), "memo block out of range");
         return Value(cp1252ToUtf8(memo_->read(uint32_t(blk))));
     }
-    default: {
-        bool ascii = true;
-        for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        return Value(ascii ? std::string(b) : cp1252ToUtf8(b));
-    }
+    default: return Value(isAscii(b) ? std::string(b) : cp1252ToUtf8(b));
     }
 }
 

@@ -219,7 +219,7 @@ bool WorkArea::stepForward(Order& o)
         for (size_t i = 0; i < o.aheadCount; ++i)
             table_.prefetchRecord(o.ahead[i].recno());
     }
-    std::swap(o.cur, o.ahead[o.aheadNext++]);
+    o.cur = o.ahead[o.aheadNext++];   // a copy: the key is a few bytes into room the cursor has
     o.aheadFrom = o.cur.recno();
     return true;
 }
@@ -469,18 +469,11 @@ bool WorkArea::seekOnce(const Value& key, bool soft, bool last, bool exact)
 
 int WorkArea::fieldPos(std::string_view name) const { return table_.fieldIndex(name) + 1; }
 
-const FieldInfo& WorkArea::fieldInfo(int pos) const
+void WorkArea::noSuchField(int pos) const
 {
-    if (pos < 1 || pos > fieldCount())
-        throw reportError("Campo inesistente: " + std::to_string(pos), path(), "FIELDGET");
-    return table_.fields()[size_t(pos - 1)];
+    throw reportError("Campo inesistente: " + std::to_string(pos), path(), "FIELDGET");
 }
 
-Value WorkArea::get(int pos) const
-{
-    fieldInfo(pos);
-    return table_.getValue(rec_.data(), pos - 1);
-}
 
 void WorkArea::requireWritable()
 {
@@ -1069,11 +1062,20 @@ WorkArea* areaAt(int slot)
 
 WorkArea* currentArea() { return slots().currentArea; }
 
+namespace {
+[[noreturn, gnu::noinline, gnu::cold]] void noAreaOpen()
+{
+    throw reportError("Nessuna tabella aperta nell'area " + std::to_string(currentSlot()));
+}
+} // namespace
+
 WorkArea& area()
 {
+    // Asked for at every field read and step of a walk: the message is
+    // built out of line.
     WorkArea* wa = slots().currentArea;
     if (!wa)
-        throw reportError("Nessuna tabella aperta nell'area " + std::to_string(currentSlot()));
+        noAreaOpen();
     return *wa;
 }
 

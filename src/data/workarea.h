@@ -105,8 +105,18 @@ public:
     // ---- fields ----
     int fieldCount() const { return int(table_.fields().size()); }
     int fieldPos(std::string_view name) const;  // 1-based, 0 when absent
-    const FieldInfo& fieldInfo(int pos) const;  // 1-based
-    Value get(int pos) const;
+    const FieldInfo& fieldInfo(int pos) const  // 1-based
+    {
+        if (pos < 1 || pos > fieldCount())
+            noSuchField(pos);
+        return table_.fields()[size_t(pos - 1)];
+    }
+    // Here, not out of line: a walk reads fields of every record.
+    Value get(int pos) const
+    {
+        fieldInfo(pos);
+        return table_.getValue(rec_.data(), pos - 1);
+    }
     void put(int pos, const Value& v);
     bool deleted() const { return DbfTable::isDeleted(rec_.data()); }
     void setDeleted(bool del);  // flag / recall the current record
@@ -173,6 +183,7 @@ public:
     bool viewAccepts(Order& o);
 
 private:
+    [[noreturn, gnu::noinline, gnu::cold]] void noSuchField(int pos) const;  // the error of fieldInfo
     // Reads the current record again once a new lock is held.
     void freshenAfterLock();
     // One attempt of each checked move (see checked()).

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace velt {
 namespace {
@@ -112,14 +114,16 @@ std::string Date::toDtos() const
 Date Date::fromDtos(std::string_view s)
 {
     if (s.size() < 8) return Date();
-    int v[8];
-    for (int i = 0; i < 8; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return Date();
-        v[i] = s[i] - '0';
-    }
-    int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
-    int m = v[4] * 10 + v[5];
-    int d = v[6] * 10 + v[7];
+    // All eight bytes digits, tested a word at a time: a table walk reads a
+    // date from every record.
+    uint64_t w;
+    std::memcpy(&w, s.data(), 8);
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kZeros = 0x3030303030303030ull;
+    if ((w & kHigh) != kZeros || ((w + 0x0606060606060606ull) & kHigh) != kZeros) return Date();
+    auto digit = [&](int i) { return int(s[size_t(i)] - '0'); };
+    const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int m = digit(4) * 10 + digit(5);
+    const int d = digit(6) * 10 + digit(7);
     return fromYMD(y, m, d);
 }
 

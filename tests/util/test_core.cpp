@@ -58,6 +58,13 @@ TEST(Date, TextWithTheCenturyWindow)
     EXPECT_EQ(Date::fromYMD(2024, 3, 5).toDtos(), "20240305");
     EXPECT_EQ(Date::fromDtos("20240305"), Date::fromYMD(2024, 3, 5));
     EXPECT_TRUE(Date::fromDtos("        ").isEmpty());
+    // Every byte must be a digit (bytes just outside '0'..'9' and ones that
+    // would carry into the next byte of a word included) and the day a real one.
+    for (const char* bad : {"2024030 ", " 0240305", "2024/305", "2024030:", "20?40305", "2024\xFF" "305", "20241305", "20240230",
+                            "20230229", "00000101", "2024030"})
+        EXPECT_TRUE(Date::fromDtos(bad).isEmpty()) << bad;
+    EXPECT_EQ(Date::fromDtos("20240229"), Date::fromYMD(2024, 2, 29));
+    EXPECT_EQ(Date::fromDtos("99991231x"), Date::fromYMD(9999, 12, 31));
 }
 
 TEST(Cp1252, RoundTripsEveryMappedByte)
