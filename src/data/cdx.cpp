@@ -462,7 +462,7 @@ struct CdxIndex::Impl {
             putLe32(p + 4, kNone);
             putLe32(p + 8, kNone);
         }
-        file.writeAt(end, run.data(), run.size());
+        file.writeAtInPages(end, run.data(), run.size());   // changed page by page later
         if (extra > 0) freeList = uint32_t(end + kCdxPageSize);
         fileSize = end + (extra + 1) * kCdxPageSize;
         return uint32_t(end);
@@ -1219,7 +1219,7 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
     if (d.needLocks)
         while (!d.file.tryWriteLock(kIndexLockOffset, 1)) platform::shortPause();
     try {
-        d.file.writeAt(0, img.data(), img.size());
+        d.file.writeAtInPages(0, img.data(), img.size());   // changed page by page later
     } catch (...) {
         d.file.close();
         throw;

@@ -377,7 +377,10 @@ uint32_t DbfTable::appendRecord(const char* buf, bool durable)
         if (file_.size() > at + 1) file_.truncate(at);   // the record and its end byte follow
     }
     try {
-        file_.writeAt(at, appendBuf_.data(), appendBuf_.size());
+        if (appendBuf_.size() > recLen_ + 1)   // with room, written record by record later
+            file_.writeAtInPages(at, appendBuf_.data(), appendBuf_.size());
+        else
+            file_.writeAt(at, appendBuf_.data(), appendBuf_.size());
         if (durable && !inRoom && fileSize_ != 0) fileSize_ = at + appendBuf_.size();
         writeCount(n);
     } catch (...) {

@@ -12,9 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace velt::platform {
@@ -184,13 +183,20 @@ void File::readExact(uint64_t offset, void* buf, size_t n) const
     if (readAt(offset, buf, n) != n) throw corruptFile(path_, "file shorter than its structure");
 }
 
-void File::writeAt(uint64_t offset, const void* buf, size_t n)
+void File::writeAt(uint64_t offset, const void* buf, size_t n) { write(offset, buf, n, false); }
+
+void File::writeAtInPages(uint64_t offset, const void* buf, size_t n) { write(offset, buf, n, true); }
+
+void File::write(uint64_t offset, const void* buf, size_t n, bool inPages)
 {
     if (int e = injected(FileOp::Write, path_, offset, n)) throwErrno(e, path_, "write");
+    static const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     size_t done = 0;
     auto* p = static_cast<const char*>(buf);
     while (done < n) {
-        ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(offset + done));
+        const uint64_t at = offset + done;
+        const size_t piece = inPages ? size_t(std::min<uint64_t>(n - done, page - at % page)) : n - done;
+        ssize_t r = ::pwrite(fd_, p + done, piece, off_t(at));
         if (r < 0) {
             if (errno == EINTR) continue;
             throwErrno(errno, path_, "write");
@@ -263,17 +269,17 @@ void File::syncDataTogether(const std::vector<File*>& files)
     // Test faults are asked here, in order, as one sync after the other would.
     for (File* f : files)
         if (int e = injected(FileOp::Sync, f->path_, 0, 0)) throwErrno(e, f->path_, "sync");
+    // Every file's writeback is started first, so the disk has all of their
+    // pages at once; then each fdatasync in turn waits for its own and
+    // writes what else it must (on a disk without a journal the inode
+    // whose time of change moved, and the cache flush). Synced one after
+    // the other the files would queue their pages in turn; synced on
+    // threads they cost a wake-up and a switch of processor on every
+    // commit, more than the sync itself. The start is only a hint: its
+    // failure is left to the fdatasync that follows to report.
+    for (File* f : files) ::sync_file_range(f->fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     std::vector<int> err(files.size(), 0);
-    std::vector<std::thread> others;
-    for (size_t i = 1; i < files.size(); ++i) {
-        try {
-            others.emplace_back([&err, &files, i] { err[i] = dataSync(files[i]->fd_); });
-        } catch (const std::system_error&) {
-            err[i] = dataSync(files[i]->fd_);  // no thread to be had: this one in turn
-        }
-    }
-    err[0] = dataSync(files[0]->fd_);
-    for (std::thread& t : others) t.join();
+    for (size_t i = 0; i < files.size(); ++i) err[i] = dataSync(files[i]->fd_);
     for (size_t i = 0; i < files.size(); ++i)
         if (err[i]) throwErrno(err[i], files[i]->path_, "sync");
 }

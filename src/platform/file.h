@@ -67,6 +67,15 @@ public:
     void readExact(uint64_t offset, void* buf, size_t n) const;
     // Writes all n bytes at offset (EINTR, short writes); ENOSPC -> diskFull.
     void writeAt(uint64_t offset, const void* buf, size_t n);
+    // writeAt in pieces that end at the memory page boundaries, for bytes
+    // that later small writes and syncs will change in place (index pages,
+    // the room of a table). One large write leaves the system's file cache
+    // holding them in large blocks of pages (ext4 on recent kernels), and
+    // every later write and sync of a few bytes then walks the whole block:
+    // an index page written and synced on each durable commit costs the
+    // processor time of a 2 MB block instead of one page. One fault-hook
+    // call for the whole write, as writeAt.
+    void writeAtInPages(uint64_t offset, const void* buf, size_t n);
 
     uint64_t size() const;
     // Seconds since the file's last modification, by this computer's clock
@@ -75,11 +84,11 @@ public:
     void truncate(uint64_t length);
     void sync();       // fsync: data and every attribute
     void syncData();   // fdatasync: data and what is needed to read it back (the length)
-    // syncData of several files side by side, each on a thread of its own
-    // but the first: returns once every one is on the disk, so a commit that
-    // wrote a table and its indexes waits for the slowest sync rather than
-    // for their sum. The first failure in the list's order is thrown, after
-    // all have ended.
+    // syncData of several files together: the writeback of all of them is
+    // started at once, then each is synced in turn, so a commit that wrote
+    // a table and its indexes waits for one round of their pages rather
+    // than one per file. Returns once every one is on the disk; the first
+    // failure in the list's order is thrown, after all have been synced.
     static void syncDataTogether(const std::vector<File*>& files);
     // Releases every lock of this handle and closes it. Never throws.
     void close() noexcept;
@@ -94,6 +103,7 @@ public:
 private:
     static File openImpl(const std::string& path, int flags, Access access, Share share, bool truncateAfter);
     bool lockRange(short type, uint64_t offset, uint64_t length);
+    void write(uint64_t offset, const void* buf, size_t n, bool inPages);
 
     int fd_ = -1;
     std::string path_;

@@ -137,6 +137,41 @@ TEST(File, ReadsWritesSizeAndTruncate)
     f.sync();
 }
 
+// A write in page pieces lands as one write would, whatever its offset and
+// length against the page boundaries, and the fault hook sees it once, whole.
+TEST(File, WritesInPagesAsOneWrite)
+{
+    Dir d;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    struct Case {
+        uint64_t at;
+        size_t n;
+    };
+    for (const Case c : {Case{0, 3 * page}, Case{1, 3 * page}, Case{page - 1, 2}, Case{page - 7, 5},
+                         Case{100, 100000}, Case{2 * page, 1}}) {
+        File f = File::create(d.file("P"), Share::Exclusive);
+        std::string bytes(c.n, '\0');
+        for (size_t i = 0; i < c.n; ++i) bytes[i] = char('a' + i % 23);
+        std::vector<std::pair<uint64_t, size_t>> seen;
+        setFileFaultHook([&](FileOp op, const std::string&, uint64_t offset, size_t length) {
+            if (op == FileOp::Write) seen.emplace_back(offset, length);
+            return 0;
+        });
+        f.writeAtInPages(c.at, bytes.data(), bytes.size());
+        setFileFaultHook({});
+        EXPECT_EQ(seen, (std::vector<std::pair<uint64_t, size_t>>{{c.at, c.n}})) << c.at << "+" << c.n;
+        ASSERT_EQ(f.size(), c.at + c.n);
+        std::string back(c.at + c.n, 'x');
+        f.readExact(0, back.data(), back.size());
+        EXPECT_EQ(back, std::string(c.at, '\0') + bytes) << c.at << "+" << c.n;
+    }
+    File f = File::create(d.file("Q"), Share::Exclusive);
+    setFileFaultHook([](FileOp op, const std::string&, uint64_t, size_t) { return op == FileOp::Write ? ENOSPC : 0; });
+    EXPECT_THROW(f.writeAtInPages(0, "abc", 3), VeltError);
+    setFileFaultHook({});
+    EXPECT_EQ(f.size(), 0u);
+}
+
 // A mapping whose file another handle cuts shorter: touching the pages that
 // are gone gives zeros and marks the mapping broken (the owner then reads the
 // file) instead of ending the process; the pages still in the file and other
