@@ -189,8 +189,10 @@ auto WorkArea::checked(F&& move)
 }
 
 namespace {
-// Entries of a batch, and how long they are trusted.
-constexpr size_t kAheadBatch = 128;
+// Entries of a batch, and how long they are trusted. A walk's first batch
+// is small (a list showing a page of rows reads no more); each batch it
+// uses up whole doubles the next one up to the largest.
+constexpr size_t kAheadBatch = 128, kAheadBatchMax = 512;
 constexpr int64_t kAheadMicroseconds = 5000;
 } // namespace
 
@@ -200,14 +202,15 @@ bool WorkArea::stepForward(Order& o)
     // Read at every step, so on the cheap clock; its readings lag by less
     // than its step, which the limit leaves room for.
     const int64_t now = platform::cheapMicroseconds();
-    const bool batchHolds = o.aheadNext < o.aheadCount && o.cur.onKey() && o.cur.recno() == o.aheadFrom &&
-                            o.aheadGeneration == generation &&
-                            now - o.aheadTime < kAheadMicroseconds - platform::cheapClockStep();
-    if (!batchHolds) {
+    const bool sameWalk = o.cur.onKey() && o.cur.recno() == o.aheadFrom && o.aheadGeneration == generation &&
+                          now - o.aheadTime < kAheadMicroseconds - platform::cheapClockStep();
+    if (!sameWalk || o.aheadNext >= o.aheadCount) {
         // A new batch: the next entries under one read lock.
+        const bool usedUp = sameWalk && o.aheadCount > 0;
+        o.aheadWant = usedUp ? std::min(o.aheadWant * 2, kAheadBatchMax) : kAheadBatch;
         CdxIndex::Hold hold(o.cdx, false);
         o.aheadNext = 0;
-        o.aheadCount = o.cdx.nextEntries(o.cur, o.ahead, kAheadBatch);
+        o.aheadCount = o.cdx.nextEntries(o.cur, o.ahead, o.aheadWant);
         o.aheadGeneration = o.cdx.pageGeneration();
         o.aheadTime = now;
         if (o.aheadCount == 0) {

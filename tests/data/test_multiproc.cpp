@@ -118,45 +118,51 @@ TEST_F(TableTest, TwoProcessesAppendingAtOnceGetDistinctRecords)
 }
 
 // A walk in index order takes the entries a batch at a time under one
-// lock; a sale another till adds between two steps is still met once the
-// walk goes on after a pause, and the rows stay in order.
+// lock, larger batches as it goes on; a sale another till adds between two
+// steps is still met once the walk goes on after a pause, early in a walk
+// and deep in one, and the rows stay in order.
 TEST_F(TableTest, AWalkMeetsWhatAnotherProcessAddedBetweenItsSteps)
 {
-    makeScarico();
     const Date first = Date::fromYMD(2026, 1, 1);
-    openScarico();
-    for (int i = 0; i < 200; ++i) {
-        DBAPP();
-        FIELDPUT("SCARICO", double(i + 1));
-        FIELDPUT("DATA", first.addDays(2 * i));  // every other day
-        DBCOMMIT();
-        DBUNLOCK();
-    }
-    CLOSEALL();
-    Child other = Child::run([&] {
-        if (!waitForFile("GO", 10000))
-            return 2;
-        openScarico();
-        DBAPP();
-        FIELDPUT("SCARICO", 999.0);
-        FIELDPUT("DATA", first.addDays(21));  // between the 11th and the 12th row
-        DBCOMMIT();
-        DBUNLOCK();
+    for (const auto& [rows, before] : {std::pair{200, 10}, std::pair{1400, 1000}}) {
+        SCOPED_TRACE(rows);
+        std::remove("GO");
+        makeScarico();
+        DBOPEN(true, "SCARICO", {}, false, false);
+        ORDADD("SCARICO");
+        for (int i = 0; i < rows; ++i) {
+            DBAPP();
+            FIELDPUT("SCARICO", double(i + 1));
+            FIELDPUT("DATA", first.addDays(2 * i));  // every other day
+        }
         CLOSEALL();
-        return 0;
-    });
-    openScarico();
-    DBGOTOP();
-    DBSKIP(10);
-    ASSERT_EQ(FIELDGET("DATA").date(), first.addDays(20));
-    touchFile("GO");
-    ASSERT_EQ(other.wait(), 0);
-    sleepMs(20);  // a pause of the walk, as a list waiting for the next key
-    DBSKIP(1);
-    EXPECT_EQ(FIELDGET("SCARICO").number(), 999.0);
-    DBSKIP(1);
-    EXPECT_EQ(FIELDGET("DATA").date(), first.addDays(22));
-    EXPECT_TRUE(indexInOrder());
+        Child other = Child::run([&, before = before] {
+            if (!waitForFile("GO", 10000))
+                return 2;
+            openScarico();
+            DBAPP();
+            FIELDPUT("SCARICO", 9999.0);
+            FIELDPUT("DATA", first.addDays(2 * before + 1));  // right after the row the walk stands on
+            DBCOMMIT();
+            DBUNLOCK();
+            CLOSEALL();
+            return 0;
+        });
+        openScarico();
+        DBGOTOP();
+        DBSKIP(before);
+        ASSERT_EQ(FIELDGET("DATA").date(), first.addDays(2 * before));
+        touchFile("GO");
+        ASSERT_EQ(other.wait(), 0);
+        sleepMs(20);  // a pause of the walk, as a list waiting for the next key
+        DBSKIP(1);
+        EXPECT_EQ(FIELDGET("SCARICO").number(), 9999.0);
+        DBSKIP(1);
+        EXPECT_EQ(FIELDGET("DATA").date(), first.addDays(2 * before + 2));
+        EXPECT_EQ(DBSKIP(rows), long(rows - before - 2));
+        EXPECT_TRUE(indexInOrder());
+        CLOSEALL();
+    }
 }
 
 TEST_F(TableTest, ALockReadsAgainWhatAnotherProcessWroteMeanwhile)
