@@ -4,9 +4,13 @@
 // same fields of it are read (SQLite is never given a covering index to
 // answer from alone), and the rows read are checked to be the same.
 //
-//   bench_tables [--velt-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]
+//   bench_tables [--append-only] [--velt-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]
 //
-// (--velt-only runs our side alone: SQLite's columns and ratios stay 0.)
+// --velt-only runs our side alone: SQLite's columns and ratios stay 0.
+//
+// --append-only runs the durable-append line alone: each side still loads
+// SCARICO with every sale row and builds its index, so the appends go to a
+// table of the size asked, but ARTICOLI and the reads are left out.
 //
 // Three sides, in turn within each round (the order turns round by round,
 // so a busy spell of the machine is spread over them): ours, SQLite with the
@@ -231,7 +235,23 @@ void liteWalk(sqlite3_stmt* s, int textCol, int numCol, int alsoCol, Check& c)
     sqlite3_reset(s);
 }
 
-SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, const Probes& pr)
+SideRun liteAppend(Lite& lite, SideRun& r, long nArt, long nSales)
+{
+    std::vector<Sale> appends;
+    batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
+    sqlite3_stmt* s = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
+    r.times[Append] = lite.durable([&] {
+        return timed([&] {
+            for (const auto& a : appends)
+                liteInsertSale(s, a);  // one transaction per row, as a till writes them
+        });
+    });
+    sqlite3_finalize(s);
+    r.bytes = lite.bytes();
+    return r;
+}
+
+SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, const Probes& pr, bool appendOnly)
 {
     SideRun r;
     Lite lite(dir + "/bench" + std::to_string(cacheMb) + ".sqlite", cacheMb);
@@ -247,7 +267,8 @@ SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, con
         sqlite3_stmt* ia = lite.prepare("INSERT INTO articoli VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         sqlite3_stmt* is = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
         w.stop();
-        putBatched(w, nArt, articleAt, [&](const Article& a) { liteInsertArticle(ia, a); });
+        if (!appendOnly)
+            putBatched(w, nArt, articleAt, [&](const Article& a) { liteInsertArticle(ia, a); });
         putBatched(w, nSales, [&](long k) { return saleAt(k, nArt); }, [&](const Sale& s) { liteInsertSale(is, s); });
         w.start();
         sqlite3_finalize(ia);
@@ -256,12 +277,16 @@ SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, con
         w.stop();
         return w.total();
     });
-    r.times[BuildDescriz] =
-        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX descriz ON articoli(descrizio)"); }); });
-    r.times[BuildCodneg] =
-        lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX codneg ON articoli(codneg)"); }); });
+    if (!appendOnly) {
+        r.times[BuildDescriz] =
+            lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX descriz ON articoli(descrizio)"); }); });
+        r.times[BuildCodneg] =
+            lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX codneg ON articoli(codneg)"); }); });
+    }
     r.times[BuildScarico] =
         lite.durable([&] { return timed([&] { lite.exec("CREATE INDEX scarico_data ON scarico(data)"); }); });
+    if (appendOnly)
+        return liteAppend(lite, r, nArt, nSales);
     lite.exec("ANALYZE");
 
     // The reads' statements, with the plan SQLite chose for each.
@@ -302,19 +327,7 @@ SideRun runLite(const std::string& dir, int cacheMb, long nArt, long nSales, con
         liteWalk(s, 0, 1, -1, r.checks[View]);
     });
     sqlite3_finalize(s);
-
-    std::vector<Sale> appends;
-    batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
-    s = lite.prepare("INSERT INTO scarico VALUES(?,?,?,?,?,?,?,?,?,?)");
-    r.times[Append] = lite.durable([&] {
-        return timed([&] {
-            for (const auto& a : appends)
-                liteInsertSale(s, a);  // one transaction per row, as a till writes them
-        });
-    });
-    sqlite3_finalize(s);
-    r.bytes = lite.bytes();
-    return r;
+    return liteAppend(lite, r, nArt, nSales);
 }
 
 } // namespace
@@ -334,25 +347,10 @@ void oursSeekRead(bool found, int a, int b, int c, Check& ck)
     ck.add(vd::FIELDGET(c).number(), reinterpret_cast<const unsigned char*>(t.c_str()));
 }
 
-SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr)
+// The reads, as a command does them: tables opened shared.
+void oursReads(SideRun& r, const std::string& dir, const Probes& pr)
 {
-    SideRun r;
-    fs::remove_all(dir);
-    fs::create_directories(dir + "/PRIV");
-    vd::setPrivateTempDir(dir + "/PRIV/");
     const std::string art = dir + "/ARTICOLI", sca = dir + "/SCARICO";
-    vd::DBGEN(art, vd::findTable("ARTICOLI")->fields);
-    vd::DBGEN(sca, vd::findTable("SCARICO")->fields);
-
-    r.times[Load] = loadTables(art, sca, nArt, nSales);
-    auto build = [&](const std::string& table, const char* index, const char* key) {
-        return buildIndex(table, dir + "/" + index, key);
-    };
-    r.times[BuildDescriz] = build(art, "DESCRIZ", "FIELD -> descrizio");
-    r.times[BuildCodneg] = build(art, "CODNEG", "FIELD -> codneg");
-    r.times[BuildScarico] = build(sca, "SCARICO", "FIELD -> data");
-
-    // The rest as a command does it: tables opened shared.
     vd::DBOPEN(true, art, {}, true, false);
     vd::ORDADD(dir + "/DESCRIZ");
     vd::ORDADD(dir + "/CODNEG");
@@ -381,7 +379,33 @@ SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr
     r.times[WalkDate] = timed([&] { oursWalk(pCodice, pTot, pData, r.checks[WalkDate]); });
     vd::ORDSETFOCUS("");
     r.times[WalkRecord] = timed([&] { oursWalk(pCodice, pTot, pData, r.checks[WalkRecord]); });
-    vd::ORDSETFOCUS("SCARICO");
+    vd::DBCLOSE();
+}
+
+SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr, bool appendOnly)
+{
+    SideRun r;
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/PRIV");
+    vd::setPrivateTempDir(dir + "/PRIV/");
+    const std::string art = dir + "/ARTICOLI", sca = dir + "/SCARICO";
+    vd::DBGEN(art, vd::findTable("ARTICOLI")->fields);
+    vd::DBGEN(sca, vd::findTable("SCARICO")->fields);
+
+    r.times[Load] = loadTables(art, sca, appendOnly ? 0 : nArt, nArt, nSales);
+    auto build = [&](const std::string& table, const char* index, const char* key) {
+        return buildIndex(table, dir + "/" + index, key);
+    };
+    if (!appendOnly) {
+        r.times[BuildDescriz] = build(art, "DESCRIZ", "FIELD -> descrizio");
+        r.times[BuildCodneg] = build(art, "CODNEG", "FIELD -> codneg");
+    }
+    r.times[BuildScarico] = build(sca, "SCARICO", "FIELD -> data");
+    if (!appendOnly)
+        oursReads(r, dir, pr);
+
+    vd::DBOPEN(true, sca, {}, true, false);
+    vd::ORDADD(dir + "/SCARICO");
     std::vector<Sale> appends;
     batch(appends, nSales, nSales + kAppends, [&](long k) { return saleAt(k, nArt); });
     std::vector<int> q = positions("SCARICO");
@@ -403,17 +427,18 @@ SideRun runOurs(const std::string& dir, long nArt, long nSales, const Probes& pr
     return r;
 }
 
+
 // ---------------------------------------------------------------- report
 enum Side { Ours, Lite64, Lite256, SideCount };
 constexpr int kCacheMb[SideCount] = {0, 64, 256};
 
 void printTable(const char* title, const std::vector<LineInfo>& info,
-                const std::array<std::array<Runs, LineCount>, SideCount>& runs, bool wall)
+                const std::array<std::array<Runs, LineCount>, SideCount>& runs, bool wall, bool appendOnly)
 {
     std::printf("\n%s\n", title);
     std::printf("%-50s %-26s %-26s %-26s %7s %7s\n", "operation", "VELT", "SQLite 64 MB", "SQLite 256 MB",
                 "ratio", "r. 256");
-    for (int l = 0; l < LineCount; ++l) {
+    for (int l = appendOnly ? int(Append) : 0; l < LineCount; ++l) {
         const LineInfo& li = info[size_t(l)];
         const double factor = li.perOp > 0 ? 1e6 : 1;
         const int decimals = li.perOp > 0 ? 2 : 3;
@@ -436,12 +461,14 @@ bool sameCheck(const Check& a, const Check& b)
 
 int main(int argc, char** argv)
 {
-    // --velt-only: our side alone (its lines and the walks against the raw
-    // read), for looking at our figures without SQLite's long load.
-    const bool veltOnly = argc > 1 && std::string(argv[1]) == "--velt-only";
-    if (veltOnly) {
-        --argc;
-        ++argv;
+    // --append-only: the durable-append line alone (see above); --velt-only:
+    // our side alone (its lines and the walks against the raw read), for
+    // looking at our figures without SQLite's long load.
+    bool appendOnly = false, veltOnly = false;
+    for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv) {
+        const std::string flag = argv[1];
+        appendOnly = appendOnly || flag == "--append-only";
+        veltOnly = veltOnly || flag == "--velt-only";
     }
     const long nArt = argc > 1 ? std::atol(argv[1]) : 100000;
     const long nSales = argc > 2 ? std::atol(argv[2]) : 1000000;
@@ -449,7 +476,8 @@ int main(int argc, char** argv)
     const std::string dir = argc > 4 ? argv[4] : velt::platform::fs::tempDirectory() + "/velt_bench_tables_" +
                                                      std::to_string(getpid());
     if (nArt < 1 || nSales < 1 || rounds < 1) {
-        std::fprintf(stderr, "bench_tables [--velt-only] [articles=100000] [sales=1000000] [rounds=3] [workdir]\n");
+        std::fprintf(stderr, "bench_tables [--append-only] [--velt-only] [articles=100000] [sales=1000000] [rounds=3] "
+                             "[workdir]\n");
         return 2;
     }
     try {
@@ -471,8 +499,8 @@ int main(int argc, char** argv)
             SideRun got[SideCount];
             for (int k = 0; k < (veltOnly ? 1 : int(SideCount)); ++k) {
                 const int side = veltOnly ? int(Ours) : (round + k) % SideCount;
-                got[side] = side == Ours ? runOurs(dir + "/velt", nArt, nSales, pr)
-                                         : runLite(dir, kCacheMb[side], nArt, nSales, pr);
+                got[side] = side == Ours ? runOurs(dir + "/velt", nArt, nSales, pr, appendOnly)
+                                         : runLite(dir, kCacheMb[side], nArt, nSales, pr, appendOnly);
                 bytes[side] = got[side].bytes;
             }
             for (int s = 0; s < SideCount; ++s)
@@ -491,7 +519,7 @@ int main(int argc, char** argv)
                                     got[Ours].checks[size_t(l)].sum, kCacheMb[s], got[s].checks[size_t(l)].rows,
                                     got[s].checks[size_t(l)].sum);
                     }
-            if (round == 0)
+            if (round == 0 && !appendOnly)
                 std::printf("rows read: exact seeks %ld found, prefix seeks %ld found, DESCRIZ walk %ld, date "
                             "walk %ld, record walk %ld, view %ld\n",
                             got[Ours].checks[SeekExact].rows, got[Ours].checks[SeekPrefix].rows,
@@ -501,9 +529,16 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
 
-        printTable("wall-clock time, median (min-max); ratio = VELT median / SQLite median", info, runs, true);
+        printTable("wall-clock time, median (min-max); ratio = VELT median / SQLite median", info, runs, true, appendOnly);
         printTable("processor time (user + system), median (min-max); ratio = VELT median / SQLite median", info,
-                   runs, false);
+                   runs, false, appendOnly);
+        if (appendOnly) {
+            const LineInfo& li = info[Append];
+            std::printf("\ntimed region\n  %s\n    VELT:   %s\n    SQLite: %s\n", li.what.c_str(), li.ours.c_str(),
+                        li.sqlite.c_str());
+            fs::remove_all(dir);
+            return mismatch ? 1 : 0;
+        }
 
         std::printf("\nwalks against a raw read of the same file in 64 KB blocks (pread, wall-clock, median)\n");
         const double ra = rawArt.wallSpread().median, rs = rawSca.wallSpread().median;

@@ -69,8 +69,9 @@ inline std::vector<int> positions(const char* table)
 }
 
 // Fills the two tables (made empty with DBGEN) on exclusive opens, as
-// maintenance does; the time leaves out making the rows.
-inline Times loadTables(const std::string& art, const std::string& sca, long nArt, long nSales)
+// maintenance does: `articles` rows of ARTICOLI (0 leaves it empty), the
+// sale rows picking among `nArt` articles; the time leaves out making the rows.
+inline Times loadTables(const std::string& art, const std::string& sca, long articles, long nArt, long nSales)
 {
     namespace vd = velt::data;
     Stopwatch w;
@@ -78,7 +79,7 @@ inline Times loadTables(const std::string& art, const std::string& sca, long nAr
     vd::DBOPEN(true, art, {}, false, false);
     std::vector<int> p = positions("ARTICOLI");
     w.stop();
-    putBatched(w, nArt, articleAt, [&](const Article& a) {
+    putBatched(w, articles, articleAt, [&](const Article& a) {
         vd::DBAPP();
         putArticle(p.data(), a);
     });

@@ -35,7 +35,7 @@ void make(const std::string& dir, long nArt, long nSales)
     const std::string art = dir + "/ARTICOLI", sca = dir + "/SCARICO";
     vd::DBGEN(art, vd::findTable("ARTICOLI")->fields);
     vd::DBGEN(sca, vd::findTable("SCARICO")->fields);
-    Times t = loadTables(art, sca, nArt, nSales);
+    Times t = loadTables(art, sca, nArt, nArt, nSales);
     t += buildIndex(art, dir + "/DESCRIZ", "FIELD -> descrizio");
     t += buildIndex(art, dir + "/CODNEG", "FIELD -> codneg");
     t += buildIndex(sca, dir + "/SCARICO", "FIELD -> data");
