@@ -1,5 +1,7 @@
 #include "data/cdx.h"
 
+#include "data/filecache.h"
+
 #include "platform/fs.h"
 #include "util/errors.h"
 
@@ -998,7 +1000,7 @@ struct CdxIndex::Impl {
 // ---------------------------------------------------------------------------
 
 CdxIndex::CdxIndex() = default;
-CdxIndex::~CdxIndex() = default;
+CdxIndex::~CdxIndex() { close(); }
 CdxIndex::CdxIndex(CdxIndex&&) noexcept = default;
 CdxIndex& CdxIndex::operator=(CdxIndex&&) noexcept = default;
 
@@ -1010,14 +1012,49 @@ std::string tagNameOf(const std::string& path)
     if (t.size() > 10) t.resize(10);
     return t;
 }
+
+// A shared index closed by this process: its header, mapping and decoded
+// pages, with the file's size and times at the close.
+struct KeptIndex {
+    std::unique_ptr<CdxIndex::Impl> d;
+    platform::FileStamp stamp;
+};
+
+ClosedFiles<KeptIndex>& keptIndexes()
+{
+    static ClosedFiles<KeptIndex> kept(8);
+    return kept;
+}
 } // namespace
 
 CdxIndex CdxIndex::open(const std::string& path, platform::Access access, platform::Share share)
 {
+    platform::File file = platform::File::open(path, access, share);
     CdxIndex ix;
+    if (share == platform::Share::Shared) {
+        if (std::optional<KeptIndex> k = keptIndexes().take(path, file.id())) {
+            // Still the file that was closed: the change counter, read under
+            // the index lock, is the one the pages were decoded at (any
+            // change, a rebuild too, adds to it), and its size and times are
+            // those of the close. Otherwise it is read anew.
+            Impl& d = *k->d;
+            const uint32_t counter = d.counter;
+            d.file = std::move(file);
+            bool same;
+            {
+                Impl::Guard g(d, false);
+                same = d.counter == counter && d.file.stamp() == k->stamp;
+            }
+            if (same) {
+                ix.d_ = std::move(k->d);
+                return ix;
+            }
+            file = std::move(d.file);
+        }
+    }
     ix.d_ = std::make_unique<Impl>();
     Impl& d = *ix.d_;
-    d.file = platform::File::open(path, access, share);
+    d.file = std::move(file);
     d.tag = tagNameOf(path);
     d.needLocks = share == platform::Share::Shared;
     Impl::Guard g(d, false);
@@ -1215,7 +1252,15 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
             d.encode(levels[l][i], isRoot, P + offs[l][i]);
         }
 
-    d.file = platform::File::create(path, share);
+    // A rebuild in place is a change of the file like any other: its counter
+    // goes on from the old file's, so a copy that kept the old pages (see
+    // filecache.h) never takes the new file for the old one.
+    d.file = platform::File::create(path, share, [&](const platform::File& old) {
+        unsigned char c[4];
+        if (old.size() >= kTagHeader + 12 && old.readAt(kTagHeader + 8, c, sizeof c) == sizeof c)
+            d.counter = le32(c) + 1;
+    });
+    putLe32(P + kTagHeader + 8, d.counter);
     if (d.needLocks)
         while (!d.file.tryWriteLock(kIndexLockOffset, 1)) platform::shortPause();
     try {
@@ -1234,6 +1279,24 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
 bool CdxIndex::isOpen() const { return d_ && d_->file.isOpen(); }
 void CdxIndex::close() noexcept
 {
+    // A shared index on a local disk (its header mapped) is put aside for
+    // the next open of the file; private views and indexes opened alone are not.
+    if (d_ && d_->file.isOpen() && d_->needLocks && d_->head.size() > 0 && d_->depth == 0 && !d_->condition) {
+        try {
+            KeptIndex k{nullptr, d_->file.stamp()};
+            const std::string path = d_->path();
+            const platform::FileId id = d_->file.id();
+            // The kept header mapping keeps the handle's description alive,
+            // and with it its locks: they go first (see dbf.cpp).
+            d_->file.unlock(0, 0);
+            d_->file.close();
+            k.d = std::move(d_);
+            keptIndexes().put(path, id, std::move(k));
+            return;
+        } catch (...) {
+            // not kept: closed below
+        }
+    }
     if (d_) {
         d_->cache.clear();
         d_->head = platform::FileMap();

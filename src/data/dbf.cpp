@@ -1,5 +1,7 @@
 #include "data/dbf.h"
 
+#include "data/filecache.h"
+
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "util/cp1252.h"
@@ -64,8 +66,84 @@ bool knownVersion(unsigned char v)
 
 std::string memoPathFor(const std::string& tablePath) { return platform::fs::replaceExtension(tablePath, ".DBT"); }
 
+struct DbfTable::Kept {
+    std::string header;
+    std::vector<FieldInfo> fields;
+    uint32_t hdrLen = 0;
+    size_t recLen = 0;
+    platform::FileMap recMap;
+    uint32_t recMapRecords = 0, recMapTried = 0;
+    int localDisk = -1;
+};
+
+namespace {
+ClosedFiles<DbfTable::Kept>& keptTables()
+{
+    // A few tables: those a form opens and closes again at every step.
+    static ClosedFiles<DbfTable::Kept> kept(8);
+    return kept;
+}
+} // namespace
+
+void DbfTable::keepAside() noexcept
+{
+    Kept k;
+    try {
+        k.header = header_;
+        k.fields = fields_;
+        // A kept mapping keeps the open handle's description alive, and
+        // with it its locks: they go now, or nobody could open the table
+        // alone again while this process lives.
+        if (recMap_.size() > 0) file_.unlock(0, 0);
+    } catch (...) {
+        return;
+    }
+    k.hdrLen = hdrLen_;
+    k.recLen = recLen_;
+    // A mapping given up for good (the file was cut under it) is not kept.
+    if (recMapTried_ != UINT32_MAX) {
+        k.recMap = std::move(recMap_);
+        k.recMapRecords = recMapRecords_;
+        k.recMapTried = recMapTried_;
+    }
+    k.localDisk = localDisk_;
+    keptTables().put(file_.path(), file_.id(), std::move(k));
+}
+
+bool DbfTable::adoptKept()
+{
+    std::optional<Kept> k = keptTables().take(file_.path(), file_.id());
+    if (!k) return false;
+    // The header as the file holds it now, through the kept mapping when
+    // there is one (it shows the file's pages as they are).
+    std::string now(k->header.size(), '\0');
+    bool read = false;
+    if (k->recMap.size() >= now.size()) {
+        std::memcpy(now.data(), k->recMap.data(), now.size());
+        read = k->recMap.intact();
+    }
+    if (!read && file_.readAt(0, now.data(), now.size()) != now.size()) return false;
+    // Everything but the date and the count (bytes 1 to 7), which change
+    // with every append, must be what was parsed.
+    if (now[0] != k->header[0] || std::memcmp(now.data() + 8, k->header.data() + 8, now.size() - 8) != 0)
+        return false;
+    header_ = std::move(now);
+    fields_ = std::move(k->fields);
+    hdrLen_ = k->hdrLen;
+    recLen_ = k->recLen;
+    recMap_ = std::move(k->recMap);
+    recMapRecords_ = k->recMapRecords;
+    recMapTried_ = k->recMapTried;
+    localDisk_ = k->localDisk;
+    count_ = getLE32(reinterpret_cast<const unsigned char*>(header_.data()) + 4);
+    refreshCount();
+    return true;
+}
+
 void DbfTable::close() noexcept
 {
+    if (file_.isOpen() && !header_.empty()) keepAside();
+    header_.clear();
     recMap_ = platform::FileMap();
     recMapRecords_ = recMapTried_ = 0;
     headMap_ = platform::FileMap();
@@ -80,7 +158,7 @@ DbfTable DbfTable::open(const std::string& path, Access access, Share share)
     DbfTable t;
     t.file_ = platform::File::open(path, access, share);
     t.name_ = upper(platform::fs::baseName(path));
-    t.readHeader();
+    if (!t.adoptKept()) t.readHeader();
     bool memo = false;
     for (const auto& f : t.fields_) memo = memo || f.type == 'M';
     if (memo) t.memo_ = std::make_unique<FptMemo>(FptMemo::open(memoPathFor(path), access, share));
@@ -98,6 +176,8 @@ void DbfTable::readHeader()
     if (hdrLen_ < 33 || recLen_ < 1) throw corruptFile(p, "table header lengths");
     std::string desc(hdrLen_ - 32, '\0');
     file_.readExact(32, desc.data(), desc.size());
+    header_.assign(reinterpret_cast<const char*>(h), 32);
+    header_ += desc;
     fields_.clear();
     int offset = 1;
     size_t pos = 0;

@@ -201,8 +201,17 @@ public:
     static std::optional<std::string> formatNumber(double v, int width, int decimals);
     static double parseNumber(std::string_view bytes);
 
+    // What a handle leaves aside at close for the next open of the same
+    // file in this process (see filecache.h).
+    struct Kept;
+
 private:
     void readHeader();
+    // Takes what a closed handle of this file left aside (Kept): its parsed
+    // header when the header the file holds now is the same, and its record
+    // mapping. False when there is none or it does not fit.
+    bool adoptKept();
+    void keepAside() noexcept;
     // Nobody else has the file open (exclusive or private open): the count
     // this handle wrote last is the file's.
     bool alone() const { return file_.share() != Share::Shared; }
@@ -237,6 +246,7 @@ private:
     std::unique_ptr<FptMemo> memo_;
     std::vector<FieldInfo> fields_;
     std::string name_;
+    std::string header_;     // the header as read at open (empty for a created table)
     mutable uint32_t count_ = 0;
     mutable bool checked_ = false;
     std::string appendBuf_;  // record + end byte of the last append (no allocation per append)

@@ -77,7 +77,8 @@ void shortPause()
 
 File::~File() { close(); }
 
-File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), access_(o.access_), share_(o.share_)
+File::File(File&& o) noexcept
+    : fd_(o.fd_), path_(std::move(o.path_)), access_(o.access_), share_(o.share_), id_(o.id_)
 {
     o.fd_ = -1;
 }
@@ -90,12 +91,14 @@ File& File::operator=(File&& o) noexcept
         path_ = std::move(o.path_);
         access_ = o.access_;
         share_ = o.share_;
+        id_ = o.id_;
         o.fd_ = -1;
     }
     return *this;
 }
 
-File File::openImpl(const std::string& path, int flags, Access access, Share share, bool truncateAfter)
+File File::openImpl(const std::string& path, int flags, Access access, Share share, bool truncateAfter,
+                    const std::function<void(const File&)>* beforeEmptying)
 {
     auto tryOpen = [&](int fl) {
         int fd;
@@ -132,11 +135,15 @@ File File::openImpl(const std::string& path, int flags, Access access, Share sha
     f.access_ = access;
     f.share_ = share;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw fileError(oscode::AccessDenied, path, "open");
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw fileError(oscode::AccessDenied, path, "open");
+        f.id_ = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    }
     if (truncateAfter) {
         // Emptying a file is only safe when no other handle has it open,
         // whatever share mode the new handle then keeps.
         if (!f.tryWriteLock(kShareLockOffset, 1)) throw fileError(oscode::SharingViolation, path, "create");
+        if (beforeEmptying && *beforeEmptying) (*beforeEmptying)(f);
         // Only a file with something in it: ext4 takes a truncate to zero
         // for a file about to be rewritten and flushes it at its close, a
         // wait of milliseconds for each new file (every intent plan).
@@ -157,9 +164,9 @@ File File::open(const std::string& path, Access access, Share share)
     return openImpl(path, access == Access::Read ? O_RDONLY : O_RDWR, access, share, false);
 }
 
-File File::create(const std::string& path, Share share)
+File File::create(const std::string& path, Share share, const std::function<void(const File&)>& beforeEmptying)
 {
-    return openImpl(path, O_RDWR | O_CREAT, Access::ReadWrite, share, true);
+    return openImpl(path, O_RDWR | O_CREAT, Access::ReadWrite, share, true, &beforeEmptying);
 }
 
 size_t File::readAt(uint64_t offset, void* buf, size_t n) const
@@ -211,6 +218,14 @@ uint64_t File::size() const
     struct stat st;
     if (::fstat(fd_, &st) != 0) throwErrno(errno, path_, "stat");
     return uint64_t(st.st_size);
+}
+
+FileStamp File::stamp() const
+{
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throwErrno(errno, path_, "stat");
+    return {uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 double File::secondsSinceModified() const

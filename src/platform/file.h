@@ -31,6 +31,22 @@ enum class Access { Read, ReadWrite };
 // None takes no share lock at all (scratch files nobody else opens).
 enum class Share { Shared, Exclusive, None };
 
+// Which file an open handle reaches (device and inode): two handles with the
+// same identity reach the same file, whatever path each was opened by. A
+// number is only reused by the system once nothing holds the file any more.
+struct FileId {
+    uint64_t dev = 0, ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// What a file's attributes say of its contents: any write changes the
+// modification and change times, a cut or growth the size too.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 class File {
 public:
     File() = default;
@@ -47,13 +63,20 @@ public:
     // emptying happens under the exclusive share lock whatever `share` is, so
     // a file another handle has open (even shared) is never emptied under it:
     // that create fails with osCode 32. Then the handle keeps `share`.
-    static File create(const std::string& path, Share share);
+    // `beforeEmptying`, when given, reads what it needs of the old contents
+    // under that exclusive lock, before they go.
+    static File create(const std::string& path, Share share,
+                       const std::function<void(const File&)>& beforeEmptying = {});
 
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
     Access access() const { return access_; }
     Share share() const { return share_; }
     int fd() const { return fd_; }
+    // The identity of the file this handle has open (taken at open).
+    FileId id() const { return id_; }
+    // The file's size and times now (one fstat).
+    FileStamp stamp() const;
     // False on network and user-space file systems (NFS, SMB/CIFS, FUSE,
     // Ceph, 9P), where a shared mapping is not kept coherent with other
     // computers' writes: there the program reads through the lock instead.
@@ -90,7 +113,8 @@ public:
     // than one per file. Returns once every one is on the disk; the first
     // failure in the list's order is thrown, after all have been synced.
     static void syncDataTogether(const std::vector<File*>& files);
-    // Releases every lock of this handle and closes it. Never throws.
+    // Closes the handle, which releases its locks; but a mapping made from
+    // it that outlives the close keeps them (unlock first). Never throws.
     void close() noexcept;
 
     // Non-blocking byte-range locks of this handle; false when another handle
@@ -98,10 +122,12 @@ public:
     // read-locks converts it. Any other failure throws.
     bool tryReadLock(uint64_t offset, uint64_t length);
     bool tryWriteLock(uint64_t offset, uint64_t length);
+    // Length 0: every lock from offset on.
     void unlock(uint64_t offset, uint64_t length);
 
 private:
-    static File openImpl(const std::string& path, int flags, Access access, Share share, bool truncateAfter);
+    static File openImpl(const std::string& path, int flags, Access access, Share share, bool truncateAfter,
+                         const std::function<void(const File&)>* beforeEmptying = nullptr);
     bool lockRange(short type, uint64_t offset, uint64_t length);
     void write(uint64_t offset, const void* buf, size_t n, bool inPages);
 
@@ -109,6 +135,7 @@ private:
     std::string path_;
     Access access_ = Access::Read;
     Share share_ = Share::None;
+    FileId id_;
 };
 
 // A read-only shared mapping of a file's first bytes: reads see what other
