@@ -1286,9 +1286,6 @@ void CdxIndex::close() noexcept
             KeptIndex k{nullptr, d_->file.stamp()};
             const std::string path = d_->path();
             const platform::FileId id = d_->file.id();
-            // The kept header mapping keeps the handle's description alive,
-            // and with it its locks: they go first (see dbf.cpp).
-            d_->file.unlock(0, 0);
             d_->file.close();
             k.d = std::move(d_);
             keptIndexes().put(path, id, std::move(k));

@@ -91,10 +91,6 @@ void DbfTable::keepAside() noexcept
     try {
         k.header = header_;
         k.fields = fields_;
-        // A kept mapping keeps the open handle's description alive, and
-        // with it its locks: they go now, or nobody could open the table
-        // alone again while this process lives.
-        if (recMap_.size() > 0) file_.unlock(0, 0);
     } catch (...) {
         return;
     }

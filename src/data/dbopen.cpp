@@ -1,4 +1,5 @@
 // Slots, file names, opening (with its endless wait), closing and creating.
+#include "data/filecache.h"
 #include "data/notify.h"
 #include "data/tables.h"
 #include "platform/fs.h"
@@ -206,6 +207,8 @@ void CLOSEALL()
         }
     }
     selectSlot(1);
+    // Nothing of a closed file stays held either.
+    forgetClosedFiles();
     std::string dir = privateTempDir().empty() ? fs::currentDirectory() : privateTempDir();
     try {
         std::string mark = std::string(1, kTempMark) + "VIEW";

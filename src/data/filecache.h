@@ -23,8 +23,21 @@
 
 namespace velt::data {
 
+// Drops every entry kept (each ClosedFiles): after it this process holds
+// none of the files it closed, replaced or not (CLOSEALL).
+void forgetClosedFiles();
+
+class ClosedFilesBase {
+public:
+    ClosedFilesBase();
+    virtual void clear() = 0;
+
+protected:
+    ~ClosedFilesBase() = default;
+};
+
 template <class Entry>
-class ClosedFiles {
+class ClosedFiles final : public ClosedFilesBase {
 public:
     explicit ClosedFiles(size_t capacity) : capacity_(capacity) {}
 
@@ -64,6 +77,13 @@ public:
             it = next;
         }
         return found;
+    }
+
+    void clear() override
+    {
+        std::list<Item> gone;
+        std::lock_guard<std::mutex> lock(mutex_);
+        gone.swap(items_);
     }
 
     size_t size() const

@@ -347,8 +347,24 @@ bool File::onLocalDisk() const
 
 FileMap::FileMap(const File& f, size_t length, bool writable)
 {
-    void* p = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, f.fd(), 0);
-    if (p == MAP_FAILED) throwErrno(errno, f.path(), "map");
+    // A mapping keeps the open file description it was made from alive for
+    // as long as it lasts, and with it that description's locks and its
+    // being open for writing. A read-only mapping is made from a description
+    // of its own, opened read-only for it, holding no lock: it never stands
+    // in another handle's way, nor in that of a read-only remount, however
+    // long it is kept.
+    int fd = f.fd();
+    if (!writable) {
+        const std::string self = "/proc/self/fd/" + std::to_string(f.fd());
+        do {
+            fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) throwErrno(errno, f.path(), "map");
+    }
+    void* p = ::mmap(nullptr, length, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+    const int mapErr = errno;
+    if (fd != f.fd()) ::close(fd);
+    if (p == MAP_FAILED) throwErrno(mapErr, f.path(), "map");
     const int slot = mapguard::add(p, length);
     if (slot < 0) {
         ::munmap(p, length);

@@ -113,8 +113,7 @@ public:
     // than one per file. Returns once every one is on the disk; the first
     // failure in the list's order is thrown, after all have been synced.
     static void syncDataTogether(const std::vector<File*>& files);
-    // Closes the handle, which releases its locks; but a mapping made from
-    // it that outlives the close keeps them (unlock first). Never throws.
+    // Releases every lock of this handle and closes it. Never throws.
     void close() noexcept;
 
     // Non-blocking byte-range locks of this handle; false when another handle
@@ -152,6 +151,10 @@ private:
 // into it), and on false drops the mapping and goes through the file, which
 // reports the fault as any read or write does. A mapping that cannot be
 // guarded is not made (the constructor throws, as when mmap fails).
+//
+// A read-only mapping is made from a read-only handle of its own (no locks):
+// kept past the close of the File it was made from, it holds none of that
+// File's locks. A writable one shares the File's handle and must go first.
 class FileMap {
 public:
     FileMap() = default;

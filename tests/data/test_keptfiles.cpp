@@ -113,7 +113,7 @@ TEST_F(TableTest, AReopenedTableReadsWhatTheFilesHoldNow)
         openShared(name);
         ASSERT_EQ(nameOf(code('C', 100)), "old 100");
         ASSERT_EQ(nameOf(code('C', kRecords - 1)), "old " + std::to_string(kRecords - 1));
-        CLOSEALL();
+        DBCLOSE(name);   // not CLOSEALL, which lets go of everything closed
 
         Child other = Child::run([&] { return c.other(name); });
         ASSERT_EQ(other.wait(), 0);
