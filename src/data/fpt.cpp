@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velt::data {
@@ -74,6 +75,12 @@ FptMemo FptMemo::create(const std::string& path, platform::Share share)
     return m;
 }
 
+uint64_t FptMemo::roomLength(uint64_t end) const
+{
+    const uint64_t room = std::clamp<uint64_t>(end / 16, uint64_t(64) << 10, uint64_t(1) << 20);
+    return room - room % blockSize_;
+}
+
 uint32_t FptMemo::blocksFor(uint64_t length) const
 {
     return uint32_t((length + 8 + blockSize_ - 1) / blockSize_);
@@ -132,11 +139,30 @@ uint32_t FptMemo::write(uint32_t oldBlock, std::string_view bytes)
     AllocLock lock(file_);
     block = readNextFree();
     // The memo first, then the header that gives its blocks away.
-    file_.writeAt(uint64_t(block) * blockSize_, buf.data(), buf.size());
+    const uint64_t at = uint64_t(block) * blockSize_, end = at + buf.size();
+    if (file_.share() == platform::Share::Shared && end > knownSize_) knownSize_ = file_.size();
+    if (file_.share() == platform::Share::Shared && end > knownSize_) {
+        buf.append(size_t(roomLength(end)), char(kRoomByte));
+        file_.writeAtInPages(at, buf.data(), buf.size());
+        knownSize_ = at + buf.size();
+    } else {
+        file_.writeAt(at, buf.data(), buf.size());
+    }
     unsigned char h[4];
     putBE32(h, block + need);
     file_.writeAt(0, h, 4);
     return block;
+}
+
+uint64_t FptMemo::savedLength(const platform::File& f)
+{
+    const uint64_t size = f.size();
+    unsigned char h[8];
+    if (f.readAt(0, h, sizeof h) != sizeof h) return size;
+    const uint64_t used = uint64_t(getBE32(h)) * (uint32_t(h[6]) << 8 | h[7]);
+    // Past the next free block nothing is a memo (the room, or the bytes of
+    // a write that failed before the header gave them away).
+    return used >= kHeaderSize && used < size ? used : size;
 }
 
 void FptMemo::zap()
@@ -144,6 +170,7 @@ void FptMemo::zap()
     file_.truncate(0);
     writeHeader(file_, kHeaderSize / kMemoBlockSize);
     blockSize_ = kMemoBlockSize;
+    knownSize_ = 0;
 }
 
 } // namespace velt::data

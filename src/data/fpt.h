@@ -8,6 +8,17 @@
 // Allocation of new blocks by several processes is serialised by a write
 // lock on 1 byte at kMemoAllocLockOffset held only while the header's next
 // free block is read and advanced.
+//
+// Room past the next free block, as the table keeps past its end mark (see
+// dbf.h): on a shared open, a memo that has to make the file longer writes
+// after itself more bytes (a sixteenth of the file, 64 KB to 1 MB), so the
+// next memos only overwrite bytes the file already holds and the durable
+// commit that syncs them has no new file length to write. Readers go by the
+// header's next free block and the blocks the records point to, never by the
+// file's length, so they never see the room. Its bytes are 0xFF: a record
+// whose memo a power cut kept out of the file points into it and reads as a
+// bad memo type (damage, as a block past the end of the file was), never as
+// an empty memo. Exclusive opens (packing, bulk copies) add no room.
 #include "platform/file.h"
 
 #include <cstdint>
@@ -18,6 +29,7 @@ namespace velt::data {
 
 inline constexpr uint64_t kMemoAllocLockOffset = 0x7FFFFFFE;
 inline constexpr uint32_t kMemoBlockSize = 64;
+inline constexpr unsigned char kRoomByte = 0xFF;
 
 class FptMemo {
 public:
@@ -40,12 +52,20 @@ public:
     // Empties the file (header only).
     void zap();
 
+    // The bytes of the memo file at `f`'s open handle that another program
+    // needs: up to the next free block when the room follows it, else the
+    // whole file.
+    static uint64_t savedLength(const platform::File& f);
+
 private:
     uint32_t blocksFor(uint64_t length) const;
+    // Bytes of room to write after a memo that ends the file at `end`.
+    uint64_t roomLength(uint64_t end) const;
     uint32_t readNextFree() const;
 
     platform::File file_;
     uint32_t blockSize_ = kMemoBlockSize;
+    uint64_t knownSize_ = 0;   // the file's length when last asked: asked again only past it
 };
 
 } // namespace velt::data

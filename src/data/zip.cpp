@@ -62,8 +62,12 @@ bool addEntry(zipFile zf, const std::string& file, bool& readFault)
     uint64_t size = 0;
     try {
         // A table is saved without the room its durable appends keep past
-        // the end mark: the archive holds what a restore checks for.
-        size = fs::upperLastComponent(file).ends_with(".DBF") ? DbfTable::savedLength(in) : in.size();
+        // the end mark, a memo file without the room past its next free
+        // block: the archive holds what a restore checks for.
+        const std::string upper = fs::upperLastComponent(file);
+        size = upper.ends_with(".DBF")   ? DbfTable::savedLength(in)
+               : upper.ends_with(".DBT") ? FptMemo::savedLength(in)
+                                         : in.size();
     } catch (const VeltError&) {
         return false;
     }

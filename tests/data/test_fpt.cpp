@@ -63,3 +63,47 @@ TEST(Fpt, BadBlocksAndLengthsAreDamage)
         }
     }
 }
+
+// A shared memo file keeps room past its next free block: the first memo
+// that reaches past the end lengthens the file once, the next ones land in
+// the room without changing its length, and every memo reads back after a
+// reopen. The room is never taken for a memo: a block pointer into it is
+// damage, not an empty text. Exclusive files get no room.
+TEST(Fpt, SharedWritesLandInRoomWithoutLengtheningTheFile)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("VARIE.DBT");
+    FptMemo::create(path, Share::Shared).close();
+    std::vector<std::pair<uint32_t, std::string>> written;
+    uint64_t lengthAfterFirst = 0;
+    {
+        FptMemo m = FptMemo::open(path, Access::ReadWrite, Share::Shared);
+        written.emplace_back(m.write(0, std::string(100, 'a')), std::string(100, 'a'));
+        lengthAfterFirst = m.file().size();
+        EXPECT_GE(lengthAfterFirst, 512u + 128u + (64u << 10));
+        for (int i = 0; i < 100; ++i) {   // about 20 KB: inside the 64 KB of room
+            std::string text = "memo " + std::to_string(i) + std::string(size_t(i * 3), 'x');
+            written.emplace_back(m.write(0, text), text);
+            EXPECT_EQ(m.file().size(), lengthAfterFirst) << i;
+        }
+    }
+    FptMemo m = FptMemo::open(path, Access::Read, Share::Shared);
+    for (const auto& [block, text] : written)
+        EXPECT_EQ(m.read(block), text) << block;
+    unsigned char h[4];
+    m.file().readExact(0, h, 4);
+    const uint32_t nextFree = uint32_t(h[0]) << 24 | uint32_t(h[1]) << 16 | uint32_t(h[2]) << 8 | h[3];
+    EXPECT_EQ(nextFree, written.back().first + (written.back().second.size() + 8 + 63) / 64);
+    ASSERT_LT(uint64_t(nextFree) * 64 + 8, lengthAfterFirst);
+    EXPECT_EQ(FptMemo::savedLength(m.file()), uint64_t(nextFree) * 64);   // what a backup saves
+    try {
+        m.read(nextFree);
+        ADD_FAILURE() << "a block in the room read as a memo";
+    } catch (const VeltError& e) {
+        EXPECT_EQ(e.subCode(), subcode::Corrupted);
+    }
+
+    FptMemo x = FptMemo::create(dir.file("X.DBT"), Share::Exclusive);
+    uint32_t b = x.write(0, std::string(100, 'z'));
+    EXPECT_EQ(x.file().size(), uint64_t(b) * 64 + 128);
+}

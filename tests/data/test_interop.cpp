@@ -132,17 +132,27 @@ TEST(Interop, DbfreadReadsOurArticlesAndNotesFieldByField)
         t.putValue(r.data(), 4, std::string("breve"));
         t.appendRecord(r.data());
     }
+    {
+        // A till's durable append: its memo and record land with room past them.
+        DbfTable t = DbfTable::open(dir.file("VARIE.DBF"), Access::ReadWrite, Share::Shared);
+        std::string r = t.blankRecord();
+        t.putValue(r.data(), 1, "Cassa");
+        t.putValue(r.data(), 4, std::string("nota della cassa"));
+        t.appendRecord(r.data(), true);
+        ASSERT_GT(t.memo()->file().size(), FptMemo::savedLength(t.memo()->file()));
+    }
     fs::makeDirectory(dir.file("fox"));
     fs::copyFile(dir.file("VARIE.DBF"), dir.file("fox/VARIE.DBF"));
     fs::copyFile(dir.file("VARIE.DBT"), dir.file("fox/VARIE.FPT"));
     Command v = run("/usr/bin/python3 " + dir.file("read.py") + " " + dir.file("fox/VARIE.DBF"));
     ASSERT_EQ(v.code, 0) << v.out;
     auto vl = lines(v.out);
-    ASSERT_EQ(vl.size(), 3u) << v.out;
+    ASSERT_EQ(vl.size(), 4u) << v.out;
     EXPECT_EQ(vl[0], "DATA:D:8:0 FORNITORE:C:30:0 IMPORTO:N:9:2 SI:L:1:0 NOTE:M:10:0");
     EXPECT_EQ(vl[1], "DATA=2024-03-09|FORNITORE='Bar Sport'|IMPORTO=-12345.67|SI=True|NOTE='riga uno\\r\\nriga due \\xe8 " +
                          std::string(150, '-') + "'");
     EXPECT_EQ(vl[2], "DATA=None|FORNITORE=''|IMPORTO=None|SI=False|NOTE='breve'");
+    EXPECT_EQ(vl[3], "DATA=None|FORNITORE='Cassa'|IMPORTO=None|SI=None|NOTE='nota della cassa'");
 }
 
 TEST(Interop, WeReadTablesWrittenByDbffile)
