@@ -1,6 +1,7 @@
 #include "data/dbf.h"
 
 #include "data/filecache.h"
+#include "data/room.h"
 
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -408,7 +409,6 @@ void DbfTable::writeRecord(uint32_t recno, const char* buf)
 }
 
 namespace {
-constexpr uint64_t kRoomMin = 64 << 10, kRoomMax = 1 << 20;
 // Below this much free space a durable append makes no room: the disk is
 // kept for the records themselves.
 constexpr uint64_t kRoomFreeSpace = 64ull << 20;
@@ -421,7 +421,7 @@ uint64_t DbfTable::roomLength(uint64_t recordsEnd) const
     } catch (const VeltError&) {
         return 0;
     }
-    return std::clamp<uint64_t>((recordsEnd - hdrLen_) / 16, kRoomMin, kRoomMax);
+    return roomFor(recordsEnd - hdrLen_);
 }
 
 uint32_t DbfTable::appendRecord(const char* buf, bool durable)

@@ -1,8 +1,8 @@
 #include "data/fpt.h"
 
+#include "data/room.h"
 #include "util/errors.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace velt::data {
@@ -77,7 +77,7 @@ FptMemo FptMemo::create(const std::string& path, platform::Share share)
 
 uint64_t FptMemo::roomLength(uint64_t end) const
 {
-    const uint64_t room = std::clamp<uint64_t>(end / 16, uint64_t(64) << 10, uint64_t(1) << 20);
+    const uint64_t room = roomFor(end);
     return room - room % blockSize_;
 }
 

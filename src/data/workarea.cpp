@@ -477,7 +477,6 @@ void WorkArea::noSuchField(int pos) const
     throw reportError("Campo inesistente: " + std::to_string(pos), path(), "FIELDGET");
 }
 
-
 void WorkArea::requireWritable()
 {
     if (readOnly_)
