@@ -631,14 +631,17 @@ bool formatExact(double v, int width, int decimals, std::string& out)
 // Windows-1252); eight bytes at a time, as every text field read asks it.
 bool isAscii(std::string_view s)
 {
-    uint64_t any = 0;
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t w;
+    uint64_t any = 0, w;
+    if (s.size() < 8) {
+        for (unsigned char c : s) any |= c;
+        return (any & 0x80) == 0;
+    }
+    for (size_t i = 0; i + 8 <= s.size(); i += 8) {
         std::memcpy(&w, s.data() + i, 8);
         any |= w;
     }
-    for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+    std::memcpy(&w, s.data() + s.size() - 8, 8);   // the last bytes, read again in part
+    any |= w;
     return (any & 0x8080808080808080ull) == 0;
 }
 
@@ -674,6 +677,81 @@ std::optional<std::string> DbfTable::formatNumber(double v, int width, int decim
     int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, r);
     if (n < 0 || n > width) return std::nullopt;
     return std::string(buf, size_t(n));
+}
+
+namespace {
+
+// A number field of at most 8 bytes in this system's form (blanks, an
+// optional minus, digits with at most one point) read a word at a time:
+// `x` holds the 8 bytes that end with the field, its last byte highest.
+// Nothing depends on how many blanks lead, so nothing is guessed wrong
+// from one record to the next. False for any other form.
+bool wordDecimal(uint64_t x, size_t n, double& out)
+{
+    static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull,
+                       kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    if (n < 8) {   // the bytes before the field read as blanks
+        const uint64_t keep = ~uint64_t(0) << (8 * (8 - n));
+        x = (x & keep) | (0x20 * kOnes & ~keep);
+    }
+    // High bit of each byte that is zero, with no carry from one byte into the next.
+    auto zeroBytes = [&](uint64_t y) { return ~(((y & kLow7) + kLow7) | y) & kHigh; };
+    const uint64_t t = x ^ (0x30 * kOnes);                              // a digit's value
+    const uint64_t digit = ~(((t & kLow7) + 0x76 * kOnes) | t) & kHigh;  // bytes whose t < 10
+    const uint64_t blank = zeroBytes(x ^ (0x20 * kOnes));
+    const uint64_t minus = zeroBytes(x ^ (0x2D * kOnes));
+    const uint64_t point = zeroBytes(x ^ (0x2E * kOnes));
+    const uint64_t nonBlank = ~blank & kHigh;
+    if (nonBlank == 0) {
+        out = 0.0;
+        return true;
+    }
+    const int start = __builtin_ctzll(nonBlank) >> 3;
+    const uint64_t leading = start ? kHigh >> (8 * (8 - start)) : 0;   // bytes 0..start-1
+    // Only the four kinds of byte; blanks only before the number; a minus
+    // only as its first byte; one point at most; a digit at least.
+    if ((digit | blank | minus | point) != kHigh || blank != leading || (minus & ~(0x80ull << (8 * start))) != 0 ||
+        (point & (point - 1)) != 0 || digit == 0)
+        return false;
+    uint64_t vals = t & ((digit >> 7) * 0xFF);
+    int decimals = 0;
+    if (point) {   // the bytes before the point move up one into its place
+        const int at = __builtin_ctzll(point) >> 3;
+        decimals = 7 - at;
+        const uint64_t low = at ? ~uint64_t(0) >> (8 * (8 - at)) : 0;
+        vals = ((vals & low) << 8) | (vals & ~low & ~(uint64_t(0xFF) << (8 * at)));
+    }
+    // Eight digit values, the first highest, to their number.
+    vals = vals * 10 + (vals >> 8);
+    vals = (((vals & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((vals >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+    // An integer of at most 8 digits over a power of ten: correctly
+    // rounded, as strtod gives.
+    const double v = double(uint32_t(vals)) / kPow10[decimals];
+    out = minus ? -v : v;
+    return true;
+}
+
+} // namespace
+
+double DbfTable::numberField(const char* rec, int i) const
+{
+    const auto& f = fields_[size_t(i)];
+    const size_t end = size_t(f.offset) + size_t(f.width);
+    if (f.width <= 8 && recLen_ >= 8) {
+        uint64_t x;
+        if (end >= 8) {
+            std::memcpy(&x, rec + end - 8, 8);
+        } else {   // near the record's start: its first 8 bytes, the field moved up to the top
+            std::memcpy(&x, rec, 8);
+            x <<= 8 * (8 - end);
+        }
+        double v;
+        if (wordDecimal(x, size_t(f.width), v))
+            return v;
+    }
+    return parseNumber(fieldBytes(rec, i));
 }
 
 double DbfTable::parseNumber(std::string_view bytes)
@@ -732,7 +810,7 @@ Value DbfTable::getValue(const char* rec, int i) const
     std::string_view b = fieldBytes(rec, i);
     switch (f.type) {
     case 'N':
-    case 'F': return Value(parseNumber(b));
+    case 'F': return Value(numberField(rec, i));
     case 'D': return Value(Date::fromDtos(b));
     case 'L': return Value(b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y');
     case 'M': {

@@ -200,6 +200,8 @@ public:
     // exact bytes stored for v, or nullopt when it does not fit.
     static std::optional<std::string> formatNumber(double v, int width, int decimals);
     static double parseNumber(std::string_view bytes);
+    // The number in field i (N or F) of a whole record: parseNumber's value.
+    double numberField(const char* rec, int i) const;
 
     // What a handle leaves aside at close for the next open of the same
     // file in this process (see filecache.h).

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -413,6 +414,44 @@ TEST(Dbf, NumberFieldsReadAsTheirDecimalText)
         EXPECT_EQ(got, want) << "'" << t << "'";
         EXPECT_EQ(std::signbit(got), std::signbit(want)) << "'" << t << "'";
     }
+}
+
+// A number field is read from its record as its text reads, wherever the
+// field lies in the record (at its start too) and whatever its width: the
+// record's other bytes never count.
+TEST(Dbf, NumberFieldsInARecordReadAsTheirText)
+{
+    test::TempDataDir dir;
+    const std::vector<FieldDef> fields = {{"A", 'N', 2, 0}, {"B", 'N', 8, 2}, {"C", 'C', 1, 0}, {"D", 'N', 5, 1},
+                                          {"E", 'N', 1, 0}, {"F", 'N', 10, 3}};
+    DbfTable t = DbfTable::create(dir.file("NUMERI.DBF"), fields, Share::Exclusive);
+    std::mt19937_64 rng(5);
+    std::vector<std::string> texts = {"", " ", "-", ".", "-.", " -0.0", "1.", ".5", "-.5", "12 ", " 1 2", "+3",
+                                      "1-", "--1", "1..2", "1e3", "7", "-7", "0", "99999999", "-9999999",
+                                      "1234567.", "9999999999", "  -12.345"};
+    for (int i = 0; i < 3000; ++i) {
+        char buf[32];
+        const int width = 1 + int(rng() % 10), decimals = int(rng() % 4);
+        std::snprintf(buf, sizeof buf, rng() % 4 ? "%*.*f" : "%-*.*f", width, decimals,
+                      double(int64_t(rng() % 2000000001) - 1000000000) / std::pow(10.0, double(rng() % 9)));
+        texts.push_back(buf);
+    }
+    std::string rec = t.blankRecord();
+    for (const auto& text : texts)
+        for (int i : {0, 1, 3, 4, 5}) {
+            const auto& f = fields[size_t(i)];
+            if (text.size() > size_t(f.width))
+                continue;
+            // The bytes around the field hold digits, so a read past its ends shows.
+            std::fill(rec.begin() + 1, rec.end(), '7');
+            std::string field = text + std::string(size_t(f.width) - text.size(), ' ');
+            if (rng() % 2)
+                std::rotate(field.begin(), field.begin() + long(text.size()), field.end());   // right aligned
+            std::copy(field.begin(), field.end(), rec.begin() + long(t.fields()[size_t(i)].offset));
+            const double got = t.getValue(rec.data(), i).number(), want = DbfTable::parseNumber(field);
+            EXPECT_EQ(got, want) << f.name << " '" << field << "'";
+            EXPECT_EQ(std::signbit(got), std::signbit(want)) << f.name << " '" << field << "'";
+        }
 }
 
 // A table of some megabytes is read through a mapping of the file: what

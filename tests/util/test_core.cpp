@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace velt;
 
 TEST(Round, HalvesAwayFromZeroOnTheDecimalValue)
@@ -65,6 +67,15 @@ TEST(Date, TextWithTheCenturyWindow)
         EXPECT_TRUE(Date::fromDtos(bad).isEmpty()) << bad;
     EXPECT_EQ(Date::fromDtos("20240229"), Date::fromYMD(2024, 2, 29));
     EXPECT_EQ(Date::fromDtos("99991231x"), Date::fromYMD(9999, 12, 31));
+    // The stored form reads as the same day as its parts, for every day the
+    // form can hold, and days past the month's end are none.
+    for (int y = 1; y <= 9999; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 32; ++d) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, d);
+                ASSERT_EQ(Date::fromDtos(text), Date::fromYMD(y, m, d)) << text;
+            }
 }
 
 TEST(Cp1252, RoundTripsEveryMappedByte)
