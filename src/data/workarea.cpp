@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -222,7 +223,7 @@ bool WorkArea::stepForward(Order& o)
         for (size_t i = 0; i < o.aheadCount; ++i)
             table_.prefetchRecord(o.ahead[i].recno());
     }
-    o.cur = o.ahead[o.aheadNext++];   // a copy: the key is a few bytes into room the cursor has
+    o.cur = std::move(o.ahead[o.aheadNext++]);   // each entry of a batch is taken once
     o.aheadFrom = o.cur.recno();
     return true;
 }
@@ -284,9 +285,18 @@ std::string WorkArea::rawKey(const Order& o) const
 
 bool WorkArea::bufferGives(const Order& o, const std::string& key)
 {
-    keyBuf_.resize(size_t(o.keyer.key().keyLength()));
+    const size_t len = size_t(o.keyer.key().keyLength());
+    keyBuf_.resize(len);
     o.keyer.key().evalKey(rec_.data(), recno_, keyBuf_.data());
-    return keyBuf_ == key;
+    if (key.size() != len)
+        return false;
+    if (len == 8) {   // number and date keys: one word
+        uint64_t a, b;
+        std::memcpy(&a, keyBuf_.data(), 8);
+        std::memcpy(&b, key.data(), 8);
+        return a == b;
+    }
+    return std::memcmp(keyBuf_.data(), key.data(), len) == 0;
 }
 
 bool WorkArea::syncCursor(Order& o)
