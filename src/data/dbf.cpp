@@ -408,20 +408,9 @@ void DbfTable::writeRecord(uint32_t recno, const char* buf)
     file_.writeAt(hdrLen_ + uint64_t(recno - 1) * recLen_, buf, recLen_);
 }
 
-namespace {
-// Below this much free space a durable append makes no room: the disk is
-// kept for the records themselves.
-constexpr uint64_t kRoomFreeSpace = 64ull << 20;
-} // namespace
-
 uint64_t DbfTable::roomLength(uint64_t recordsEnd) const
 {
-    try {
-        if (platform::fs::freeBytes(platform::fs::parentDirectory(file_.path())) < kRoomFreeSpace) return 0;
-    } catch (const VeltError&) {
-        return 0;
-    }
-    return roomFor(recordsEnd - hdrLen_);
+    return roomOnDisk(file_.path(), recordsEnd - hdrLen_);
 }
 
 uint32_t DbfTable::appendRecord(const char* buf, bool durable)

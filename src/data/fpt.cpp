@@ -77,7 +77,7 @@ FptMemo FptMemo::create(const std::string& path, platform::Share share)
 
 uint64_t FptMemo::roomLength(uint64_t end) const
 {
-    const uint64_t room = roomFor(end);
+    const uint64_t room = roomOnDisk(file_.path(), end);
     return room - room % blockSize_;
 }
 

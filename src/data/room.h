@@ -5,6 +5,7 @@
 // fpt.h): a sixteenth of what it holds, 64 KB to 1 MB.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace velt::data {
 
@@ -12,5 +13,10 @@ inline constexpr uint64_t roomFor(uint64_t held)
 {
     return std::clamp<uint64_t>(held / 16, uint64_t(64) << 10, uint64_t(1) << 20);
 }
+
+// The room to write past `held` bytes of the file at `path`: none when its
+// disk has less than 64 MB free (or says nothing of it), so the disk is
+// kept for the records themselves.
+uint64_t roomOnDisk(const std::string& path, uint64_t held);
 
 } // namespace velt::data

@@ -6,6 +6,8 @@
 // where a disk fills at a chosen moment. And a data directory on a read-only
 // file system: the start checks it without trying to write.
 #include "data/backup.h"
+#include "data/dbf.h"
+#include "data/fpt.h"
 #include "data/staging.h"
 #include "data/zip.h"
 #include "dircheck.h"
@@ -119,6 +121,22 @@ std::map<std::string, std::string> snapshot(const std::string& dir)
     for (const auto& n : fs::listDirectory(dir))
         out[n] = fs::isDirectory(fs::joinPath(dir, n)) ? "<dir>" : fileBytes(fs::joinPath(dir, n));
     return out;
+}
+
+// On a disk with little free space (this one holds 1 MB) durable writes
+// keep no room past what the files hold: the table ends with its end mark,
+// the memo file with its last memo's blocks.
+TEST(FullDisk, NearlyFullDiskKeepsNoRoomPastTablesOrMemos)
+{
+    SmallDisk disk(1024);
+    NEED_SMALL_DISK(disk);
+    data::DbfTable t = data::DbfTable::create(disk.file("VARIE.DBF"), {{"NOTA", 'C', 20, 0}}, platform::Share::Shared);
+    const std::string rec = t.blankRecord();
+    t.appendRecord(rec.data(), true);
+    EXPECT_EQ(t.file().size(), t.headerLength() + t.recordLength() + 1);
+    data::FptMemo m = data::FptMemo::create(disk.file("VARIE.DBT"), platform::Share::Shared);
+    const uint32_t block = m.write(0, std::string(100, 'a'));
+    EXPECT_EQ(m.file().size(), uint64_t(block) * 64 + 128);
 }
 
 TEST_F(FullDiskTest, BackupKeepsThePreviousArchiveAndSaysTheDiskIsFull)
