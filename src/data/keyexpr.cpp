@@ -388,7 +388,16 @@ KeyExpr KeyExpr::compile(std::string_view text, const std::vector<FieldInfo>& fi
     k.root_ = Parser(text, fields, alias).parse();
     if (k.root_->type == ExprType::Text && (k.root_->width < 1 || k.root_->width > 240))
         throw reportError("chiave di lunghezza non valida: " + k.text_, {}, "index");
+    if (const auto* f = dynamic_cast<const FieldNode*>(k.root_.get()))
+        k.field_ = {f->offset, f->width};
     return k;
+}
+
+bool KeyExpr::fieldOnly(int& offset, int& width) const
+{
+    offset = field_.first;
+    width = field_.second;
+    return offset >= 0;
 }
 
 const std::string& KeyExpr::text() const { return text_; }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velt::data {
@@ -46,6 +47,9 @@ public:
 
     // Writes keyLength() bytes for the record into out.
     void evalKey(const char* rec, uint32_t recno, char* out) const;
+    // True when the key is one field as it stands: then it is worked out
+    // from that field's bytes (`width` bytes at `offset` in the record) alone.
+    bool fieldOnly(int& offset, int& width) const;
     // Typed results (the expression must be of that type).
     bool evalLogical(const char* rec, uint32_t recno) const;
     double evalNumber(const char* rec, uint32_t recno) const;
@@ -56,6 +60,7 @@ public:
 private:
     std::unique_ptr<Node> root_;
     std::string text_;
+    std::pair<int, int> field_{-1, 0};   // see fieldOnly
 };
 
 // What an index needs to keep itself up to date: the compiled key, the

@@ -283,20 +283,33 @@ std::string WorkArea::rawKey(const Order& o) const
     return k;
 }
 
-bool WorkArea::bufferGives(const Order& o, const std::string& key)
+bool WorkArea::bufferGives(Order& o, const std::string& key)
 {
-    const size_t len = size_t(o.keyer.key().keyLength());
-    keyBuf_.resize(len);
-    o.keyer.key().evalKey(rec_.data(), recno_, keyBuf_.data());
+    const KeyExpr& expr = o.keyer.key();
+    const size_t len = size_t(expr.keyLength());
+    const std::string* made = &keyBuf_;
+    int offset, width;
+    if (expr.fieldOnly(offset, width)) {
+        const char* field = rec_.data() + offset;
+        if (o.keyFrom.size() != size_t(width) || std::memcmp(o.keyFrom.data(), field, size_t(width)) != 0) {
+            o.keyFrom.assign(field, size_t(width));
+            o.keyMade.resize(len);
+            expr.evalKey(rec_.data(), recno_, o.keyMade.data());
+        }
+        made = &o.keyMade;
+    } else {
+        keyBuf_.resize(len);
+        expr.evalKey(rec_.data(), recno_, keyBuf_.data());
+    }
     if (key.size() != len)
         return false;
     if (len == 8) {   // number and date keys: one word
         uint64_t a, b;
-        std::memcpy(&a, keyBuf_.data(), 8);
+        std::memcpy(&a, made->data(), 8);
         std::memcpy(&b, key.data(), 8);
         return a == b;
     }
-    return std::memcmp(keyBuf_.data(), key.data(), len) == 0;
+    return std::memcmp(made->data(), key.data(), len) == 0;
 }
 
 bool WorkArea::syncCursor(Order& o)

@@ -69,6 +69,10 @@ struct Order {
     uint32_t aheadFrom = 0;
     uint64_t aheadGeneration = 0;
     int64_t aheadTime = 0;
+    // The key a field-only key expression last gave, and the field bytes it
+    // gave it for: a walk in key order meets the same field bytes many times
+    // over (a day's sales), and they give the same key again.
+    std::string keyFrom, keyMade;
 };
 
 class WorkArea {
@@ -198,7 +202,7 @@ private:
     bool aboveTop(const Order& o, const std::string& key) const;
     bool belowBottom(const Order& o, const std::string& key) const;
     // Whether the buffer's key for o is `key` (no allocation on a walk).
-    bool bufferGives(const Order& o, const std::string& key);
+    bool bufferGives(Order& o, const std::string& key);
     // Puts the active cursor on the current record; false when the record
     // carries no key there (the cursor then stands on the next entry).
     bool syncCursor(Order& o);
