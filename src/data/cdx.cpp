@@ -352,7 +352,13 @@ struct CdxIndex::Impl {
         for (int i = 0; i < n; ++i) {
             uint64_t v = 0;
             const unsigned char* e = p + 24 + i * bpe;
-            for (int b = bpe - 1; b >= 0; --b) v = v << 8 | e[b];
+            if (24 + i * bpe + 8 <= int(kCdxPageSize)) {
+                // Eight bytes inside the page: one load. The bytes past the
+                // entry fall outside its three fields (checked above).
+                for (int b = 7; b >= 0; --b) v = v << 8 | e[b];
+            } else {
+                for (int b = bpe - 1; b >= 0; --b) v = v << 8 | e[b];
+            }
             uint32_t rec = uint32_t(v & ((uint64_t(1) << recBits) - 1));
             int dup = int((v >> recBits) & ((uint64_t(1) << dupBits) - 1));
             int trail = int((v >> (recBits + dupBits)) & ((uint64_t(1) << trailBits) - 1));
@@ -361,6 +367,11 @@ struct CdxIndex::Impl {
             keyEnd -= stored;
             if (keyEnd < entriesEnd) corrupt("index leaf keys overflow");
             char* k = nd.keys.data() + size_t(i) * kl;
+            if (dup == keyLen && kl == 8) {   // a date or number key as the one before: one word
+                std::memcpy(k, k - 8, 8);
+                nd.recnos[size_t(i)] = rec;
+                continue;
+            }
             if (dup) std::memcpy(k, k - kl, size_t(dup));
             std::memcpy(k + dup, p + keyEnd, size_t(stored));
             std::memset(k + dup + stored, pad, size_t(trail));
@@ -1366,7 +1377,7 @@ bool CdxIndex::next(IndexCursor& cur)
     return true;
 }
 
-size_t CdxIndex::nextEntries(const IndexCursor& cur, std::vector<IndexCursor>& out, size_t max)
+size_t CdxIndex::nextEntries(const IndexCursor& cur, IndexBatch& out, size_t max)
 {
     if (!cur.onKey() || max == 0) return 0;
     Impl::Guard g(*d_, false);
@@ -1376,15 +1387,47 @@ size_t CdxIndex::nextEntries(const IndexCursor& cur, std::vector<IndexCursor>& o
     uint32_t leaf = c.leaf_;
     int slot = own ? c.slot_ + 1 : c.slot_;
     size_t n = 0;
-    if (out.size() < max) out.resize(max);
-    // A leaf at a time: its entries are copied out without looking it up
-    // again for each.
+    const size_t kl = size_t(d_->keyLen);
+    out.keyLen_ = kl;
+    out.generation_ = d_->generation;
+    if (out.recnos_.size() < max) {
+        out.keys_.resize(max * kl);
+        out.recnos_.resize(max);
+        out.leaves_.resize(max);
+        out.slots_.resize(max);
+    }
+    // A leaf at a time: its run of entries is copied out in one go.
     while (n < max && d_->settleForward(leaf, slot)) {
         const Node* nd = d_->node(leaf);
         const int last = int(std::min<size_t>(size_t(nd->n()), size_t(slot) + (max - n)));
-        for (; slot < last; ++slot, ++n) d_->place(out[n], *nd, leaf, slot);
+        const size_t run = size_t(last - slot);
+        std::memcpy(out.keys_.data() + n * kl, nd->keys.data() + size_t(slot) * kl, run * kl);
+        std::memcpy(out.recnos_.data() + n, nd->recnos.data() + slot, run * sizeof(uint32_t));
+        for (size_t j = 0; j < run; ++j) {
+            out.leaves_[n + j] = leaf;
+            out.slots_[n + j] = slot + int(j);
+        }
+        n += run;
+        slot = last;
     }
+    out.n_ = n;
     return n;
+}
+
+void IndexBatch::place(size_t i, IndexCursor& c) const
+{
+    c.state_ = IndexCursor::On;
+    const char* k = keys_.data() + i * keyLen_;
+    if (c.key_.size() != keyLen_)
+        c.key_.assign(k, keyLen_);
+    else if (keyLen_ == 8)   // date and number keys: one word, no call
+        std::memcpy(c.key_.data(), k, 8);
+    else
+        std::memcpy(c.key_.data(), k, keyLen_);
+    c.recno_ = recnos_[i];
+    c.leaf_ = leaves_[i];
+    c.slot_ = slots_[i];
+    c.generation_ = generation_;
 }
 
 bool CdxIndex::prev(IndexCursor& cur)

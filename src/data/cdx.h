@@ -88,12 +88,34 @@ public:
 
 private:
     friend class CdxIndex;
+    friend class IndexBatch;
     enum State { End, On } state_ = End;
     std::string key_;
     uint32_t recno_ = 0;
     uint64_t generation_ = 0;  // the index's page generation the hint belongs to
     uint32_t leaf_ = 0;        // hint: leaf page offset and entry number
     int slot_ = 0;
+};
+
+// Entries of an index read together under one lock (see
+// CdxIndex::nextEntries): their keys side by side in one buffer, their
+// record numbers, and where each stood in the index, so a walk takes them
+// without a string per entry.
+class IndexBatch {
+public:
+    size_t size() const { return n_; }
+    uint32_t recno(size_t i) const { return recnos_[i]; }
+    std::string_view key(size_t i) const { return {keys_.data() + i * keyLen_, keyLen_}; }
+    // Puts c on entry i, as stepping to it would.
+    void place(size_t i, IndexCursor& c) const;
+
+private:
+    friend class CdxIndex;
+    size_t n_ = 0, keyLen_ = 0;
+    std::string keys_;
+    std::vector<uint32_t> recnos_, leaves_;
+    std::vector<int> slots_;
+    uint64_t generation_ = 0;
 };
 
 class CdxIndex {
@@ -138,10 +160,10 @@ public:
     // Next key; past the last key the cursor goes atEnd() and false returns.
     bool next(IndexCursor& cur);
     // The entries after the cursor's own (or from the one now following it,
-    // when its entry went away), at most `max`, into out[0..] (grown as
-    // needed, its cursors reused): one lock, each leaf found once. Returns
-    // how many; 0 at the end. The cursor itself stays where it is.
-    size_t nextEntries(const IndexCursor& cur, std::vector<IndexCursor>& out, size_t max);
+    // when its entry went away), at most `max`, into out (its buffers
+    // reused): one lock, each leaf found once, its keys copied as one run.
+    // Returns how many; 0 at the end. The cursor itself stays where it is.
+    size_t nextEntries(const IndexCursor& cur, IndexBatch& out, size_t max);
     // Previous key; from atEnd() goes to the last key. Before the first key
     // returns false and leaves the cursor on the first key.
     bool prev(IndexCursor& cur);

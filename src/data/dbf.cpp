@@ -808,7 +808,9 @@ Value DbfTable::getValue(const char* rec, int i) const
         if (blk > 4294967295.0) throw corruptFile(memo_->path(), "memo block out of range");
         return Value(cp1252ToUtf8(memo_->read(uint32_t(blk))));
     }
-    default: return Value(isAscii(b) ? std::string(b) : cp1252ToUtf8(b));
+    default:
+        if (isAscii(b)) return Value(b);
+        return Value(cp1252ToUtf8(b));
     }
 }
 

@@ -203,8 +203,9 @@ bool WorkArea::stepForward(Order& o)
     // Read at every step, so on the cheap clock; its readings lag by less
     // than its step, which the limit leaves room for.
     const int64_t now = platform::cheapMicroseconds();
+    static const int64_t trusted = kAheadMicroseconds - platform::cheapClockStep();
     const bool sameWalk = o.cur.onKey() && o.cur.recno() == o.aheadFrom && o.aheadGeneration == generation &&
-                          now - o.aheadTime < kAheadMicroseconds - platform::cheapClockStep();
+                          now - o.aheadTime < trusted;
     if (!sameWalk || o.aheadNext >= o.aheadCount) {
         // A new batch: the next entries under one read lock.
         const bool usedUp = sameWalk && o.aheadCount > 0;
@@ -221,9 +222,9 @@ bool WorkArea::stepForward(Order& o)
         // Their records are scattered over the table: asked for all at once,
         // they come from memory side by side rather than one after the other.
         for (size_t i = 0; i < o.aheadCount; ++i)
-            table_.prefetchRecord(o.ahead[i].recno());
+            table_.prefetchRecord(o.ahead.recno(i));
     }
-    o.cur = std::move(o.ahead[o.aheadNext++]);   // each entry of a batch is taken once
+    o.ahead.place(o.aheadNext++, o.cur);
     o.aheadFrom = o.cur.recno();
     return true;
 }
@@ -291,7 +292,16 @@ bool WorkArea::bufferGives(Order& o, const std::string& key)
     int offset, width;
     if (expr.fieldOnly(offset, width)) {
         const char* field = rec_.data() + offset;
-        if (o.keyFrom.size() != size_t(width) || std::memcmp(o.keyFrom.data(), field, size_t(width)) != 0) {
+        bool same = o.keyFrom.size() == size_t(width);
+        if (same && width == 8) {   // a date field: one word
+            uint64_t a, b;
+            std::memcpy(&a, o.keyFrom.data(), 8);
+            std::memcpy(&b, field, 8);
+            same = a == b;
+        } else if (same) {
+            same = std::memcmp(o.keyFrom.data(), field, size_t(width)) == 0;
+        }
+        if (!same) {
             o.keyFrom.assign(field, size_t(width));
             o.keyMade.resize(len);
             expr.evalKey(rec_.data(), recno_, o.keyMade.data());

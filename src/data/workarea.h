@@ -64,7 +64,7 @@ struct Order {
     bool curValid = false;                 // cur stands on the current record
     // The entries after the one numbered aheadFrom, read under one index
     // lock for the steps of a walk (see WorkArea::stepForward).
-    std::vector<IndexCursor> ahead;
+    IndexBatch ahead;
     size_t aheadCount = 0, aheadNext = 0, aheadWant = 0;
     uint32_t aheadFrom = 0;
     uint64_t aheadGeneration = 0;

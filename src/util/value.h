@@ -4,6 +4,7 @@
 #include "util/date.h"
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace velt {
@@ -15,6 +16,9 @@ public:
     Value() = default;
     Value(std::string s) : v_(std::move(s)) {}
     Value(const char* s) : v_(std::string(s)) {}
+    // Text made right inside the value (a field read on a walk: no string
+    // made first and then moved in).
+    explicit Value(std::string_view s) : v_(std::in_place_index<1>, s) {}
     Value(double d) : v_(d) {}
     Value(int i) : v_(double(i)) {}
     Value(long long i) : v_(double(i)) {}

@@ -439,15 +439,27 @@ TEST(Cdx, EntriesTakenInABatchAreTheOnesSteppingGives)
     CdxIndex ix = CdxIndex::open(path, Access::ReadWrite, Share::Shared);
     ix.setKeyType(KeyType::Numeric);
     std::sort(entries.begin(), entries.end());
-    std::vector<IndexCursor> batch;
+    IndexBatch batch;
     for (size_t from : {size_t(0), size_t(1), size_t(57), size_t(1500), size_t(2990), size_t(2999)}) {
         IndexCursor c;
         ASSERT_TRUE(ix.seekEntry(c, entries[from].first, entries[from].second));
         const size_t n = ix.nextEntries(c, batch, 128);
         ASSERT_EQ(n, std::min<size_t>(128, entries.size() - from - 1)) << from;
+        IndexCursor stepped = c, placed;
         for (size_t i = 0; i < n; ++i) {
-            EXPECT_EQ(batch[i].key(), entries[from + 1 + i].first) << from << " " << i;
-            EXPECT_EQ(batch[i].recno(), entries[from + 1 + i].second) << from << " " << i;
+            EXPECT_EQ(batch.key(i), entries[from + 1 + i].first) << from << " " << i;
+            EXPECT_EQ(batch.recno(i), entries[from + 1 + i].second) << from << " " << i;
+            batch.place(i, placed);
+            ASSERT_TRUE(ix.next(stepped));
+            EXPECT_EQ(placed.key(), stepped.key());
+            EXPECT_EQ(placed.recno(), stepped.recno());
+        }
+        // A cursor placed from the batch steps on from there.
+        if (n > 0) {
+            EXPECT_EQ(ix.next(placed), ix.next(stepped));
+            if (placed.onKey()) {
+                EXPECT_EQ(placed.recno(), stepped.recno());
+            }
         }
         EXPECT_EQ(c.recno(), entries[from].second);  // the cursor stays
     }
@@ -461,6 +473,6 @@ TEST(Cdx, EntriesTakenInABatchAreTheOnesSteppingGives)
     });
     ASSERT_EQ(child.wait(), 0);
     ASSERT_EQ(ix.nextEntries(c, batch, 4), 4u);
-    EXPECT_EQ(batch[0].recno(), entries[101].second);
-    EXPECT_EQ(batch[3].recno(), entries[104].second);
+    EXPECT_EQ(batch.recno(0), entries[101].second);
+    EXPECT_EQ(batch.recno(3), entries[104].second);
 }
