@@ -6,6 +6,7 @@
 #include "util/errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <climits>
 #include <cctype>
@@ -355,7 +356,8 @@ struct CdxIndex::Impl {
             if (24 + i * bpe + 8 <= int(kCdxPageSize)) {
                 // Eight bytes inside the page: one load. The bytes past the
                 // entry fall outside its three fields (checked above).
-                for (int b = 7; b >= 0; --b) v = v << 8 | e[b];
+                std::memcpy(&v, e, 8);
+                if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
             } else {
                 for (int b = bpe - 1; b >= 0; --b) v = v << 8 | e[b];
             }
