@@ -140,8 +140,10 @@ inline void oursWalk(int textPos, int numPos, int alsoPos, Check& c)
     while (!vd::DBEOF()) {
         if (alsoPos > 0)
             vd::FIELDGET(alsoPos);
-        const std::string t = vd::FIELDGET(textPos).text();
-        c.add(vd::FIELDGET(numPos).number(), reinterpret_cast<const unsigned char*>(t.c_str()));
+        // The text is used where the value holds it, as SQLite's side uses
+        // the column's text where SQLite holds it: no copy of its own.
+        const velt::Value text = vd::FIELDGET(textPos);
+        c.add(vd::FIELDGET(numPos).number(), reinterpret_cast<const unsigned char*>(text.text().c_str()));
         vd::DBSKIP(1);
     }
 }
