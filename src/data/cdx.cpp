@@ -1392,7 +1392,7 @@ size_t CdxIndex::nextEntries(const IndexCursor& cur, IndexBatch& out, size_t max
     const size_t kl = size_t(d_->keyLen);
     out.keyLen_ = kl;
     out.generation_ = d_->generation;
-    if (out.recnos_.size() < max) {
+    if (out.recnos_.size() < max || out.keys_.size() < max * kl) {
         out.keys_.resize(max * kl);
         out.recnos_.resize(max);
         out.leaves_.resize(max);
