@@ -1080,7 +1080,7 @@ CdxIndex CdxIndex::open(const std::string& path, platform::Access access, platfo
 namespace {
 
 struct BuildItem {
-    uint64_t chunk;  // key bytes [at, at + 8) of the level being sorted, big-endian
+    uint64_t hi, lo;  // key bytes [at, at + 16) of the level being sorted, big-endian
     uint32_t recno;
     uint32_t idx;
 };
@@ -1093,23 +1093,30 @@ uint64_t keyChunk(const char* key, size_t kl, size_t at)
     return h;
 }
 
+void setChunks(BuildItem& it, const char* key, size_t kl, size_t at)
+{
+    it.hi = keyChunk(key, kl, at);
+    it.lo = at + 8 < kl ? keyChunk(key, kl, at + 8) : 0;
+}
+
 // Sorts [first, last), whose keys are equal before byte `at`.
 void sortByChunks(BuildItem* first, BuildItem* last, const KeyList& keys, size_t at)
 {
     std::sort(first, last, [](const BuildItem& a, const BuildItem& b) {
-        return a.chunk != b.chunk ? a.chunk < b.chunk : a.recno < b.recno;
+        if (a.hi != b.hi) return a.hi < b.hi;
+        return a.lo != b.lo ? a.lo < b.lo : a.recno < b.recno;
     });
     const size_t kl = size_t(keys.keyLength());
-    if (at + 8 >= kl) return;
+    if (at + 16 >= kl) return;
     for (BuildItem* run = first; run != last;) {
         BuildItem* end = run + 1;
-        while (end != last && end->chunk == run->chunk) ++end;
+        while (end != last && end->hi == run->hi && end->lo == run->lo) ++end;
         if (end - run > 1) {
             for (BuildItem* it = run; it != end; ++it) {
-                if (end - it > 8) __builtin_prefetch(keys.key(it[8].idx) + at + 8);
-                it->chunk = keyChunk(keys.key(it->idx), kl, at + 8);
+                if (end - it > 8) __builtin_prefetch(keys.key(it[8].idx) + at + 16);
+                setChunks(*it, keys.key(it->idx), kl, at + 16);
             }
-            sortByChunks(run, end, keys, at + 8);
+            sortByChunks(run, end, keys, at + 16);
         }
         run = end;
     }
@@ -1136,17 +1143,24 @@ CdxIndex CdxIndex::build(const std::string& path, const IndexSpec& def, platform
     d.forExpr = def.forExpr;
     d.needLocks = share == platform::Share::Shared;
 
-    // Sort a permutation: keys, then record numbers. Eight key bytes at a
-    // time ride along as one big-endian integer: the items are sorted by
-    // the first eight, then each run of items equal there by the next eight,
-    // and so on (a most-significant-digit sort). Comparisons never touch the
-    // key bytes, which are read once per item and level, so the sort keeps
-    // n log n also when many keys share their beginning.
+    // Sort a permutation: keys, then record numbers. Sixteen key bytes at a
+    // time ride along as two big-endian integers: the items are sorted by
+    // the first sixteen, then each run of items equal there by the next
+    // sixteen, and so on (a most-significant-digit sort). Comparisons never
+    // touch the key bytes, which are read once per item and level, so the
+    // sort keeps n log n also when many keys share their beginning. Each
+    // level after the first reads its keys all over the list, which misses
+    // the processor's cache once the list outgrows it: sixteen bytes a level
+    // rather than eight leave descriptions (which often share their first
+    // word or two) a level or two fewer of those.
     const size_t n = keys.size();
     const size_t kl = size_t(d.keyLen);
     std::vector<BuildItem> items(n);
-    for (size_t i = 0; i < n; ++i)
-        items[i] = {keyChunk(keys.key(i), kl, 0), keys.recno(i), uint32_t(i)};
+    for (size_t i = 0; i < n; ++i) {
+        items[i].recno = keys.recno(i);
+        items[i].idx = uint32_t(i);
+        setChunks(items[i], keys.key(i), kl, 0);
+    }
     sortByChunks(items.data(), items.data() + n, keys, 0);
     if (d.unique) {
         auto e = std::unique(items.begin(), items.end(), [&](const BuildItem& a, const BuildItem& b) {

@@ -82,9 +82,14 @@ TEST(Cdx, BuildThenReopenGivesSortedKeysWithEqualKeysInRecnoOrder)
     test::TempDataDir dir;
     std::mt19937 rng(7);
     std::vector<Entry> entries;
-    // Few distinct texts so many keys are equal; trailing blanks everywhere.
-    const char* words[] = {"MAGLIA", "MAGLIONE", "", "ZAINO", "ABITO ROSSO", "ABITO"};
-    for (uint32_t r = 1; r <= 5000; ++r) entries.emplace_back(textKey(words[rng() % 6], 40), r);
+    // Few distinct texts so many keys are equal; trailing blanks everywhere;
+    // some alike for their first 16 and 32 bytes and told apart only after.
+    const char* words[] = {"MAGLIA", "MAGLIONE", "", "ZAINO", "ABITO ROSSO", "ABITO",
+                           "ABITO ROSSO LUNGO DONNA 40", "ABITO ROSSO LUNGO DONNA 38", "ABITO ROSSO LUNGO",
+                           "ABITO ROSSO LUNGO DONNA SETA 0040", "ABITO ROSSO LUNGO DONNA SETA 0038 B",
+                           "ABITO ROSSO LUNGO DONNA SETA 0038 A"};
+    const size_t nWords = sizeof words / sizeof *words;
+    for (uint32_t r = 1; r <= 5000; ++r) entries.emplace_back(textKey(words[rng() % nWords], 40), r);
     std::shuffle(entries.begin(), entries.end(), rng);
     buildFrom(dir.file("DESCRIZ.NTX"), textSpec(40), entries).close();
 
