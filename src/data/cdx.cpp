@@ -162,6 +162,8 @@ double decodeNumberKey(const char* in8)
 struct CdxIndex::Impl {
     platform::File file;
     platform::FileMap head;         // the header words, for shared opens
+    platform::FileMap pages;        // the whole file as it was, for reading pages (see readPage)
+    uint64_t pagesTried = 0;        // file size the mapping was last made at; UINT64_MAX: never again
     std::string tag, keyExpr, forExpr;
     int keyLen = 0;
     KeyType type = KeyType::Character;
@@ -302,12 +304,45 @@ struct CdxIndex::Impl {
             corrupt("index page out of range");
     }
 
+    // A page's bytes. Indexes of a megabyte or more on a local disk are read
+    // through a mapping of the file: a walk reads tens of thousands of leaves,
+    // each a system call otherwise. Pages past the mapping (the file grew
+    // since it was made) are read from the file, and the mapping is made
+    // again once the file has grown by a megabyte. A mapping that met a cut
+    // file or a disk error is dropped for good, and the read from the file
+    // reports what is wrong.
+    void readPage(uint32_t off, unsigned char* p)
+    {
+        constexpr uint64_t kMapFrom = 1 << 20;
+        if (uint64_t(off) + kCdxPageSize > pages.size() && pagesTried != UINT64_MAX && fileSize >= kMapFrom &&
+            fileSize >= pagesTried + kMapFrom) {
+            pagesTried = fileSize;
+            pages = platform::FileMap();
+            if (!file.onLocalDisk()) {
+                pagesTried = UINT64_MAX;
+            } else {
+                try {
+                    pages = platform::FileMap(file, size_t(fileSize));
+                } catch (const VeltError&) {
+                    pagesTried = UINT64_MAX;   // no mapping to be had: pages are read from the file
+                }
+            }
+        }
+        if (uint64_t(off) + kCdxPageSize <= pages.size()) {
+            std::memcpy(p, pages.data() + off, kCdxPageSize);
+            if (pages.intact()) return;
+            pages = platform::FileMap();
+            pagesTried = UINT64_MAX;
+        }
+        file.readExact(off, p, kCdxPageSize);
+    }
+
     Node* node(uint32_t off)
     {
         if (Node* hit = cache.get(off)) return hit;
         checkPage(off);
         unsigned char p[kCdxPageSize];
-        file.readExact(off, p, sizeof p);
+        readPage(off, p);
         auto nd = std::make_unique<Node>();
         nd->self = off;
         decode(p, *nd);
@@ -1324,6 +1359,7 @@ void CdxIndex::close() noexcept
     if (d_) {
         d_->cache.clear();
         d_->head = platform::FileMap();
+        d_->pages = platform::FileMap();
         d_->file.close();
     }
 }

@@ -431,6 +431,63 @@ TEST(Cdx, SharedIndexCutUnderItsHeaderMappingIsReported)
     }
 }
 
+// An index of a megabyte or more is read through a mapping of the file: what
+// another process changes in it shows, the pages it adds past the mapping
+// are read from the file, and a file cut shorter is reported, not a crash.
+TEST(Cdx, LargeIndexReadThroughAMappingFollowsTheFile)
+{
+    test::TempDataDir dir;
+    const std::string path = dir.file("DESCRIZ.NTX");
+    // Keys that share little and fill their width, so the file is large.
+    auto key = [](uint32_t n) {
+        std::string k;
+        for (uint64_t h = n * 0x9E3779B97F4A7C15ull; k.size() < 40; h = h * 6364136223846793005ull + 1442695040888963407ull)
+            k += char('A' + (h >> 59) % 26);
+        return k;
+    };
+    std::set<Entry> want;
+    std::vector<Entry> entries;
+    for (uint32_t r = 1; r <= 40000; ++r) entries.emplace_back(key(r), r);
+    buildFrom(path, textSpec(40), entries).close();
+    auto size = [&] { return platform::File::open(path, Access::Read, Share::None).size(); };
+    const uint64_t built = size();
+    ASSERT_GE(built, uint64_t(1) << 20);
+    want.insert(entries.begin(), entries.end());
+
+    CdxIndex ix = CdxIndex::open(path, Access::ReadWrite, Share::Shared);
+    EXPECT_EQ(walk(ix), std::vector<Entry>(want.begin(), want.end()));
+
+    test::Child child = test::Child::run([&] {
+        CdxIndex other = CdxIndex::open(path, Access::ReadWrite, Share::Shared);
+        for (uint32_t r = 1; r <= 40000; r += 7) other.remove(key(r), r);
+        for (uint32_t r = 50001; r <= 56000; ++r) other.insert(key(r % 997 + 1), r);
+        return 0;
+    });
+    ASSERT_EQ(child.wait(), 0);
+    for (uint32_t r = 1; r <= 40000; r += 7) want.erase({key(r), r});
+    for (uint32_t r = 50001; r <= 56000; ++r) want.insert({key(r % 997 + 1), r});
+    ASSERT_GT(size(), built);   // pages past the mapping
+    EXPECT_EQ(walk(ix), std::vector<Entry>(want.begin(), want.end()));
+    EXPECT_EQ(walkBack(ix), std::vector<Entry>(want.begin(), want.end()));
+
+    // Cut to its first half, header kept: a walk reports the damaged file.
+    test::Child cut = test::Child::run([&] {
+        CdxIndex other = CdxIndex::open(path, Access::ReadWrite, Share::Shared);
+        other.insert(textKey("ULTIMO", 40), 60000);   // a change, so the cut is read as news
+        other.close();
+        platform::File::open(path, Access::ReadWrite, Share::None).truncate(built / 2);
+        return 0;
+    });
+    ASSERT_EQ(cut.wait(), 0);
+    try {
+        walk(ix);
+        ADD_FAILURE() << "a walk of a cut index reported no error";
+    } catch (const VeltError& e) {
+        EXPECT_EQ(e.subCode(), subcode::Corrupted) << e.what();
+        EXPECT_EQ(e.file(), path);
+    }
+}
+
 // A walk takes the entries after its cursor a batch at a time: the batch
 // must be what stepping gives, across leaves and up to the end, and start at
 // the follower when the cursor's own entry went away meanwhile.
