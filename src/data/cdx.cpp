@@ -664,12 +664,7 @@ struct CdxIndex::Impl {
     void place(IndexCursor& c, uint32_t leaf, int slot) { place(c, *node(leaf), leaf, slot); }
     void place(IndexCursor& c, const Node& nd, uint32_t leaf, int slot) const
     {
-        c.state_ = IndexCursor::On;
-        c.key_.assign(nd.key(slot, keyLen), size_t(keyLen));
-        c.recno_ = nd.recnos[size_t(slot)];
-        c.leaf_ = leaf;
-        c.slot_ = slot;
-        c.generation_ = generation;
+        c.stand(nd.key(slot, keyLen), size_t(keyLen), nd.recnos[size_t(slot)], leaf, slot, generation);
     }
 
     bool positionAt(IndexCursor& c, const char* key, uint32_t recno)
@@ -1431,6 +1426,7 @@ bool CdxIndex::next(IndexCursor& cur)
 
 size_t CdxIndex::nextEntries(const IndexCursor& cur, IndexBatch& out, size_t max)
 {
+    out.clear();
     if (!cur.onKey() || max == 0) return 0;
     Impl::Guard g(*d_, false);
     IndexCursor c = cur;
@@ -1466,20 +1462,24 @@ size_t CdxIndex::nextEntries(const IndexCursor& cur, IndexBatch& out, size_t max
     return n;
 }
 
+void IndexCursor::stand(const char* key, size_t keyLen, uint32_t recno, uint32_t leaf, int slot, uint64_t gen)
+{
+    state_ = On;
+    if (key_.size() != keyLen)
+        key_.assign(key, keyLen);
+    else if (keyLen == 8)   // date and number keys: one word, no call
+        std::memcpy(key_.data(), key, 8);
+    else
+        std::memcpy(key_.data(), key, keyLen);
+    recno_ = recno;
+    leaf_ = leaf;
+    slot_ = slot;
+    generation_ = gen;
+}
+
 void IndexBatch::place(size_t i, IndexCursor& c) const
 {
-    c.state_ = IndexCursor::On;
-    const char* k = keys_.data() + i * keyLen_;
-    if (c.key_.size() != keyLen_)
-        c.key_.assign(k, keyLen_);
-    else if (keyLen_ == 8)   // date and number keys: one word, no call
-        std::memcpy(c.key_.data(), k, 8);
-    else
-        std::memcpy(c.key_.data(), k, keyLen_);
-    c.recno_ = recnos_[i];
-    c.leaf_ = leaves_[i];
-    c.slot_ = slots_[i];
-    c.generation_ = generation_;
+    c.stand(keys_.data() + i * keyLen_, keyLen_, recnos_[i], leaves_[i], slots_[i], generation_);
 }
 
 bool CdxIndex::prev(IndexCursor& cur)

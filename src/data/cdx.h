@@ -89,6 +89,8 @@ public:
 private:
     friend class CdxIndex;
     friend class IndexBatch;
+    // On the entry (key, recno) found at slot of leaf under page generation gen.
+    void stand(const char* key, size_t keyLen, uint32_t recno, uint32_t leaf, int slot, uint64_t gen);
     enum State { End, On } state_ = End;
     std::string key_;
     uint32_t recno_ = 0;
@@ -104,6 +106,7 @@ private:
 class IndexBatch {
 public:
     size_t size() const { return n_; }
+    void clear() { n_ = 0; }
     uint32_t recno(size_t i) const { return recnos_[i]; }
     std::string_view key(size_t i) const { return {keys_.data() + i * keyLen_, keyLen_}; }
     // Puts c on entry i, as stepping to it would.

@@ -182,7 +182,7 @@ auto WorkArea::checked(F&& move)
             bof_ = bof;
             for (auto& o : orders_) {
                 o.curValid = false;
-                o.aheadCount = 0;  // a batch that met a changed record is read again
+                o.ahead.clear();  // a batch that met a changed record is read again
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 20 ? 1 : 5));
         }
@@ -206,22 +206,22 @@ bool WorkArea::stepForward(Order& o)
     static const int64_t trusted = kAheadMicroseconds - platform::cheapClockStep();
     const bool sameWalk = o.cur.onKey() && o.cur.recno() == o.aheadFrom && o.aheadGeneration == generation &&
                           now - o.aheadTime < trusted;
-    if (!sameWalk || o.aheadNext >= o.aheadCount) {
+    if (!sameWalk || o.aheadNext >= o.ahead.size()) {
         // A new batch: the next entries under one read lock.
-        const bool usedUp = sameWalk && o.aheadCount > 0;
+        const bool usedUp = sameWalk && o.ahead.size() > 0;
         o.aheadWant = usedUp ? std::min(o.aheadWant * 2, kAheadBatchMax) : kAheadBatch;
         CdxIndex::Hold hold(o.cdx, false);
         o.aheadNext = 0;
-        o.aheadCount = o.cdx.nextEntries(o.cur, o.ahead, o.aheadWant);
+        o.cdx.nextEntries(o.cur, o.ahead, o.aheadWant);
         o.aheadGeneration = o.cdx.pageGeneration();
         o.aheadTime = now;
-        if (o.aheadCount == 0) {
+        if (o.ahead.size() == 0) {
             o.cur.reset();
             return false;
         }
         // Their records are scattered over the table: asked for all at once,
         // they come from memory side by side rather than one after the other.
-        for (size_t i = 0; i < o.aheadCount; ++i)
+        for (size_t i = 0; i < o.ahead.size(); ++i)
             table_.prefetchRecord(o.ahead.recno(i));
     }
     o.ahead.place(o.aheadNext++, o.cur);
@@ -284,6 +284,20 @@ std::string WorkArea::rawKey(const Order& o) const
     return k;
 }
 
+namespace {
+// Whether n bytes at a and b are the same; eight (a date or number key, a
+// date field) as one word.
+bool sameBytes(const char* a, const char* b, size_t n)
+{
+    if (n != 8)
+        return std::memcmp(a, b, n) == 0;
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    return x == y;
+}
+} // namespace
+
 bool WorkArea::bufferGives(Order& o, const std::string& key)
 {
     const KeyExpr& expr = o.keyer.key();
@@ -292,16 +306,7 @@ bool WorkArea::bufferGives(Order& o, const std::string& key)
     int offset, width;
     if (expr.fieldOnly(offset, width)) {
         const char* field = rec_.data() + offset;
-        bool same = o.keyFrom.size() == size_t(width);
-        if (same && width == 8) {   // a date field: one word
-            uint64_t a, b;
-            std::memcpy(&a, o.keyFrom.data(), 8);
-            std::memcpy(&b, field, 8);
-            same = a == b;
-        } else if (same) {
-            same = std::memcmp(o.keyFrom.data(), field, size_t(width)) == 0;
-        }
-        if (!same) {
+        if (o.keyFrom.size() != size_t(width) || !sameBytes(o.keyFrom.data(), field, size_t(width))) {
             o.keyFrom.assign(field, size_t(width));
             o.keyMade.resize(len);
             expr.evalKey(rec_.data(), recno_, o.keyMade.data());
@@ -311,15 +316,7 @@ bool WorkArea::bufferGives(Order& o, const std::string& key)
         keyBuf_.resize(len);
         expr.evalKey(rec_.data(), recno_, keyBuf_.data());
     }
-    if (key.size() != len)
-        return false;
-    if (len == 8) {   // number and date keys: one word
-        uint64_t a, b;
-        std::memcpy(&a, made->data(), 8);
-        std::memcpy(&b, key.data(), 8);
-        return a == b;
-    }
-    return std::memcmp(made->data(), key.data(), len) == 0;
+    return key.size() == len && sameBytes(made->data(), key.data(), len);
 }
 
 bool WorkArea::syncCursor(Order& o)

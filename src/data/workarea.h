@@ -65,7 +65,7 @@ struct Order {
     // The entries after the one numbered aheadFrom, read under one index
     // lock for the steps of a walk (see WorkArea::stepForward).
     IndexBatch ahead;
-    size_t aheadCount = 0, aheadNext = 0, aheadWant = 0;
+    size_t aheadNext = 0, aheadWant = 0;
     uint32_t aheadFrom = 0;
     uint64_t aheadGeneration = 0;
     int64_t aheadTime = 0;
