@@ -78,7 +78,11 @@ TEST_F(ParametriTest, ConfirmingRewritesTheChangedLineInPlaceAndKeepsHandAddedKe
     // value now as 0); the other lines keep their place and text.
     EXPECT_EQ(cfgLines(), (std::vector<std::string>{"[Vars]", "CFG_DESCR=N0", "CFG_HMARG=N12", "CFG_HSTEP=N3",
                                                     "CFG_VMARG=N0", "CFG_VSTEP=N0", "CFG_XYZ=N7", "FOO=C12"}));
-    // The command's own set is gone: the process-wide one never saw the 12.
+    // The command's own set is gone; the process-wide one has the five
+    // values written (the label list prints with them at once), and no
+    // more than those.
+    EXPECT_EQ(settingValue("CFG_HMARG").number(), 12.0);
+    EXPECT_EQ(settingValue("CFG_HSTEP").number(), 3.0);
     EXPECT_FALSE(settingExists("CFG_XYZ"));
 }
 
@@ -112,7 +116,12 @@ TEST_F(ParametriTest, AFailedWriteSaysSoAndShowsTheDialogAgainWithTheValuesTyped
     ui.next().type(104, "25").click(201);
     ui.next()
         .snapshot()
-        .then([](TDIALOG&) { fs::remove(std::string(kConfigFile) + ".~new"); })
+        .then([](TDIALOG&) {
+            // Not written, so not in use either.
+            const Value* used = processSettings().find("CFG_VSTEP");
+            EXPECT_TRUE(!used || used->number() != 25.0);
+            fs::remove(std::string(kConfigFile) + ".~new");
+        })
         .click(201);
     RUNCOMMAND("PARAMETRI");
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -121,6 +130,7 @@ TEST_F(ParametriTest, AFailedWriteSaysSoAndShowsTheDialogAgainWithTheValuesTyped
     EXPECT_EQ(ui.snapshots()[0].at(104).text, "25");
     EXPECT_EQ(ui.dialogsShown(), 2);
     EXPECT_EQ(cfgLines()[5], "CFG_VSTEP=N25");
+    EXPECT_EQ(settingValue("CFG_VSTEP").number(), 25.0);
 }
 
 TEST_F(ParametriTest, AReadOnlySettingsFileIsLeftAsItWas)

@@ -58,6 +58,10 @@ void PARAMETRI()
         for (size_t i = 0; i < kFields.size(); ++i) setSetting(kFields[i].setting, values[i]);
         try {
             SAVEINI("CFG_*");
+            // The label list reads the process-wide values: without this
+            // it would go on printing sheets with the geometry of program
+            // start, the new values written but not used until a restart.
+            for (size_t i = 0; i < kFields.size(); ++i) processSettings().put(kFields[i].setting, values[i]);
             return;
         } catch (const VeltError& e) {
             // The file stays as it was; say why before the values come back.
