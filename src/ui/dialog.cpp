@@ -7,6 +7,7 @@
 #include "ui/style.h"
 #include "ui/syscolor.h"
 #include "ui/typeahead.h"
+#include "ui/waitbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -404,7 +405,12 @@ void TDIALOG::build(const ActivateArgs&)
     // Owner.
     QWidget* parent = nullptr;
     if (OWND && OWND->HWND) parent = OWND->HWND->window();
-    else if (shownStack().size() > 1 || TWINDOW::mainLoopRunning()) parent = QApplication::activeWindow();
+    else if (shownStack().size() > 1 || TWINDOW::mainLoopRunning()) {
+        parent = QApplication::activeWindow();
+        // Right after a dialog closes, the window under it may not be active
+        // yet; without an owner the dialog would float apart from the program.
+        if (!parent) parent = workingWindow();
+    }
     else if (TWINDOW* m = TWINDOW::mainWindow()) parent = m->HWND;
     // The chosen owner is the dialog's owner from now on (messages of its
     // controls go to the owner's message bar).

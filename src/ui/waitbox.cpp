@@ -80,7 +80,7 @@ QDialog* newDialog(const QString& title)
 // an outer wait disabled stays so until that wait ends.
 QWidget* rememberActive()
 {
-    QWidget* w = windowForWait();
+    QWidget* w = workingWindow();
     if (!w || !w->isEnabled()) return nullptr;
     w->setEnabled(false);
     return w;
@@ -115,7 +115,7 @@ void showOver(QDialog* d, QWidget* owner)
 
 } // namespace
 
-QWidget* windowForWait()
+QWidget* workingWindow()
 {
     // Between one wait box and the next (a table wait replaces the box of
     // the operation) the activation may still be on the box just closed, or
@@ -160,7 +160,7 @@ TMSGBOX::TMSGBOX(const std::string& text, const std::string& title, std::optiona
     }
     layoutPlain(ts.width + 110, (ts.lines + 5) * h);
     keys_ = catchKeysDuringWait(dlg_);
-    showOver(dlg_, window_->w ? window_->w.data() : windowForWait());
+    showOver(dlg_, window_->w ? window_->w.data() : workingWindow());
 }
 
 TMSGBOX::TMSGBOX(PrintBox) : window_(new Guard{rememberActive()}), print_(true)
@@ -178,7 +178,7 @@ TMSGBOX::TMSGBOX(PrintBox) : window_(new Guard{rememberActive()}), print_(true)
     }
     dlg_->setFixedSize(dlg_->width(), dlg_->height() - 33);
     keys_ = catchKeysDuringWait(dlg_);
-    showOver(dlg_, window_->w ? window_->w.data() : windowForWait());
+    showOver(dlg_, window_->w ? window_->w.data() : workingWindow());
 }
 
 TMSGBOX::~TMSGBOX()

@@ -59,9 +59,11 @@ private:
 // The open wait box, or nullptr.
 TMSGBOX* waitBox();
 
-// The window a wait stands in for, to be disabled while it runs: the active
-// window, or (while the activation is still on a wait box or on nothing) the
-// innermost modal window, else the main window. nullptr when none is shown.
-QWidget* windowForWait();
+// The window the user works in: the active window, or (while the activation
+// is still on a wait box, or on nothing because the window manager has not
+// yet handed it back after a dialog closed) the innermost modal window, else
+// the main window. nullptr when none is shown. A wait disables it while it
+// runs; a dialog opened meanwhile belongs to it.
+QWidget* workingWindow();
 
 } // namespace velt

@@ -6,6 +6,8 @@
 #include "ui/window.h"
 #include "util/errors.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -75,4 +77,37 @@ TEST(MainWindow, AFieldsMessageInADialogDoesNotReachTheMainBar)
     ui.next().then([&](TDIALOG&) { bar(); }).key("Tab").then([&](TDIALOG&) { bar(); }).key("Esc");
     dlg.ACTIVATE({});
     EXPECT_EQ(shown, (std::vector<std::string>{"Pronto", "Pronto"}));
+}
+
+// Under X11 the window manager hands the activation back some time after a
+// dialog closes: a dialog opened in that moment, with no window active,
+// still belongs to the program's window (it stays over it, with its icon).
+TEST(MainWindow, ADialogOpenedWhileNoWindowIsActiveBelongsToTheMainWindow)
+{
+    test::UiScript ui;
+    TWINDOW wnd({.title = "VELT"});
+    QWidget* mainWidget = nullptr;
+    QWidget* owner = nullptr;
+    bool noneActive = false;
+    ui.next().then([&](TDIALOG& d) { owner = d.qdialog()->parentWidget(); }).key("Esc");
+    wnd.ACTIVATE({.init = [&](TWINDOW& w) {
+        mainWidget = w.HWND;
+        QTimer::singleShot(0, [&] {
+            {
+                // A window that takes the activation and goes, leaving none.
+                QWidget passing;
+                passing.show();
+                passing.activateWindow();
+                for (int i = 0; i < 100 && QApplication::activeWindow() != &passing; ++i)
+                    QApplication::processEvents();
+            }
+            QApplication::processEvents();
+            noneActive = QApplication::activeWindow() == nullptr;
+            TDIALOG dlg{TDIALOG::NewArgs{.resName = "TESTDLG"}};
+            dlg.ACTIVATE({});
+            w.END();
+        });
+    }});
+    ASSERT_TRUE(noneActive);
+    EXPECT_EQ(owner, mainWidget);
 }

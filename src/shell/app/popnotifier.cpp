@@ -47,7 +47,7 @@ void PopMsgNotifier::closeWait() { POPMSG(); }
 
 long PopMsgNotifier::disableActiveWindow()
 {
-    QWidget* w = windowForWait();
+    QWidget* w = workingWindow();
     if (!w || !w->isEnabled()) return 0;
     w->setEnabled(false);
     long token = nextToken_++;
