@@ -1,11 +1,11 @@
 #include "ui/waitbox.h"
 
+#include "platform/qt/ownerwindow.h"
 #include "ui/font.h"
 #include "ui/lockeddialog.h"
 #include "ui/popmsg.h"
 #include "ui/printbox.h"
 #include "ui/typeahead.h"
-#include "ui/window.h"
 #include "util/errors.h"
 
 #include <QApplication>
@@ -123,9 +123,7 @@ QWidget* workingWindow()
     // user works in is then the innermost modal one, else the main window.
     QWidget* a = QApplication::activeWindow();
     if (a && a->isVisible() && !dynamic_cast<WaitDialog*>(a)) return a;
-    if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) return m;
-    if (TWINDOW* mw = TWINDOW::mainWindow(); mw && mw->HWND && mw->HWND->isVisible()) return mw->HWND;
-    return nullptr;
+    return platform::ownerWhileNoneActive();
 }
 
 TMSGBOX::TMSGBOX(const std::string& text, const std::string& title, std::optional<int> min, std::optional<int> max)

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -387,4 +388,26 @@ TEST_F(PopMsg, ARealBoxIsNeverNarrowerThanItsTitle)
         EXPECT_GE(box->width(), QFontMetrics(caption).horizontalAdvance(title) + 100);
         box->hide();
     }
+}
+
+// Right after a dialog closes, under X11, no window may be active yet: a
+// box opened then still belongs to the program's main window (kept over it,
+// modal to it, and handing it the keyboard back when it closes).
+TEST_F(PopMsg, ABoxOpenedWhileNoWindowIsActiveBelongsToTheMainWindow)
+{
+    QMainWindow main;
+    main.resize(300, 200);
+    main.show();
+    {
+        // A window that takes the activation and goes, leaving none.
+        QWidget passing;
+        passing.show();
+        QApplication::setActiveWindow(&passing);
+        for (int i = 0; i < 100 && QApplication::activeWindow() != &passing; ++i) QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    std::unique_ptr<QMessageBox> box(platform::buildMessageBox({1, "Attenzione", "Codice negozio non trovato."}));
+    EXPECT_EQ(box->parentWidget(), &main);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
 }

@@ -2,6 +2,8 @@
 // and the built-in PDF printer.
 #include "platform/qt/printers.h"
 
+#include "platform/qt/ownerwindow.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -192,7 +194,7 @@ bool QtPrinters::setup(PrinterSettings& selection)
     QPrinter printer(QPrinter::HighResolution);
     if (selection.printer != kPdfPrinterName && !selection.printer.empty()) printer.setPrinterName(q(selection.printer));
     applySettings(printer, selection);
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    QPrintDialog dlg(&printer, ownerWindow());
     dlg.setWindowTitle(QStringLiteral("Imposta stampante"));
     // It chooses the printer for later jobs: nothing is printed now.
     for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>())

@@ -1,5 +1,6 @@
 #include "platform/qt/qtmsgboxes.h"
 
+#include "platform/qt/ownerwindow.h"
 #include "platform/typeahead.h"
 
 #include <QAbstractButton>
@@ -95,9 +96,7 @@ void keepTitleReadable(QMessageBox* box)
 QMessageBox* buildMessageBox(const MessageBoxRequest& r)
 {
     KindSpec ks = kindSpec(r.kind);
-    QWidget* parent = QApplication::activeWindow();
-    if (!parent) parent = QApplication::activeModalWidget();
-    auto* box = new QMessageBox(parent);
+    auto* box = new QMessageBox(ownerWindow());
     box->setWindowTitle(q(r.title));
     box->setTextFormat(Qt::PlainText);
     box->setText(q(r.text));
@@ -154,7 +153,7 @@ std::optional<std::string> QtFileDialogs::choose(const FileDialogRequest& r)
     }
     QString dir = q(r.startDir);
     if (!r.proposedName.empty()) dir = dir.isEmpty() ? q(r.proposedName) : dir + "/" + q(r.proposedName);
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = ownerWindow();
     QString chosen = r.save ? QFileDialog::getSaveFileName(parent, q(r.title), dir, filters.join(";;"), nullptr,
                                                            QFileDialog::DontConfirmOverwrite)
                             : QFileDialog::getOpenFileName(parent, q(r.title), dir, filters.join(";;"));
