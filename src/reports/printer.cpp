@@ -10,6 +10,7 @@
 #include "reports/progress.h"
 #include "reports/textgrid.h"
 #include "ui/popmsg.h"
+#include "ui/waitbox.h"
 #include "util/errors.h"
 
 #include <QApplication>
@@ -70,7 +71,9 @@ TPRINTER::TPRINTER(const std::string& document, bool preview, bool noPrint, cons
         if (!docStarted_) LCANCEL = true;
     }
 
-    HWND = QApplication::activeWindow();
+    // The window the user works in, also while the activation is still on
+    // its way back from a dialog just closed (the one that asked for this).
+    HWND = workingWindow();
     ODLG = std::make_unique<PrintProgress>(CDOCUMENT, HWND, [this] { LCANCEL = true; });
     if (HWND) HWND->setEnabled(false);
     if (data::USED()) NREC = data::RECNO();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 
 #include <algorithm>
@@ -43,6 +44,31 @@ TEST_F(PrintTest, APrinterThatIsNotInstalledGivesAnInertJobAfterOneMessage)
     EXPECT_EQ(ui.messages()[0].text, "Impossibile trovare la stampante Nessuna.");
     EXPECT_TRUE(printers->documents().empty());
     EXPECT_TRUE(tempFiles().empty());
+}
+
+// A report asked for in a dialog starts as that dialog closes, before the
+// window manager has handed the activation back (X11): the program's window
+// is still the one kept disabled while the job runs.
+TEST_F(PrintTest, AJobStartedWhileNoWindowIsActiveDisablesTheProgramsWindow)
+{
+    QMainWindow main;
+    main.show();
+    {
+        QWidget passing;
+        passing.show();
+        QApplication::setActiveWindow(&passing);
+        for (int i = 0; i < 100 && QApplication::activeWindow() != &passing; ++i) QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    {
+        TPRINTER job("Stampa riepilogo scarico");
+        EXPECT_EQ(job.HWND, &main);
+        EXPECT_FALSE(main.isEnabled());
+        numberedPages(job, 1);
+        job.ENDPRINT();
+    }
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST_F(PrintTest, APrintingJobSendsItsPagesAsOneDocumentAndEnablesTheWindowAgain)
