@@ -10,6 +10,7 @@
 #include "shell/app/startup.h"
 #include "shell/app/tempdir.h"
 
+#include "data/intent.h"
 #include "data/tables.h"
 #include "platform/marker.h"
 #include "support/child.h"
@@ -279,6 +280,25 @@ TEST_F(MainWindowTest, ARunMakesThePrivateDirectoryAfterTheCheckAndClosingRemove
     EXPECT_EQ(ui.services().end().code(), 0);
     EXPECT_FALSE(fs::exists(during));
     EXPECT_EQ(ACS_TEMP(), "");
+}
+
+// A till that ends normally leaves no session behind: otherwise the next
+// start takes it for a till that stopped in the middle of a commit and
+// checks every index against its table, record by record.
+TEST_F(MainWindowTest, EndingTheProgramEndsItsSessionInTheDataDirectory)
+{
+    auto sessions = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(data.path()))
+            if (e.path().extension() == ".RUN") ++n;
+        return n;
+    };
+    PROCESSINIT(data.path(), temp.path());
+    EXPECT_FALSE(data::beginSession());
+    EXPECT_EQ(sessions(), 1);
+    platform::endProgram(0);
+    EXPECT_EQ(ui.services().end().code(), 0);
+    EXPECT_EQ(sessions(), 0);
 }
 
 TEST_F(MainWindowTest, AFailedTableCheckEndsTheProgramWithoutAPrivateDirectory)

@@ -1,6 +1,7 @@
 // Process initialisation and the exit routine.
 #include "shell/app/startup.h"
 
+#include "data/intent.h"
 #include "data/tables.h"
 #include "platform/process_exit.h"
 #include "reports/textgrid.h"
@@ -40,6 +41,10 @@ void EXITROUTINE()
 {
     try {
         data::CLOSEALL();
+        // Every commit is whole: the next start need not check every index
+        // against its table for this till. The program ends without running
+        // the C library's exit routines, so this is the place.
+        data::endOwnSessions();
     } catch (const VeltError& e) {
         // The program is ending: say what failed, and still clean up.
         try {
