@@ -9,6 +9,7 @@
 #include "reports/textgrid.h"
 #include "shell/app/commands.h"
 #include "support/shop/shop.h"
+#include "support/ui/activation.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -53,14 +54,7 @@ TEST_F(PrintTest, AJobStartedWhileNoWindowIsActiveDisablesTheProgramsWindow)
 {
     QMainWindow main;
     main.show();
-    {
-        QWidget passing;
-        passing.show();
-        QApplication::setActiveWindow(&passing);
-        for (int i = 0; i < 100 && QApplication::activeWindow() != &passing; ++i) QApplication::processEvents();
-    }
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    ASSERT_TRUE(test::leaveNoWindowActive());
     {
         TPRINTER job("Stampa riepilogo scarico");
         EXPECT_EQ(job.HWND, &main);

@@ -1,4 +1,5 @@
 // The main window: its event loop, closing, and exceptions kept from events.
+#include "support/ui/activation.h"
 #include "support/ui/dialog_script.h"
 #include "ui/dialog.h"
 #include "ui/msgbar.h"
@@ -6,7 +7,6 @@
 #include "ui/window.h"
 #include "util/errors.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
@@ -93,16 +93,7 @@ TEST(MainWindow, ADialogOpenedWhileNoWindowIsActiveBelongsToTheMainWindow)
     wnd.ACTIVATE({.init = [&](TWINDOW& w) {
         mainWidget = w.HWND;
         QTimer::singleShot(0, [&] {
-            {
-                // A window that takes the activation and goes, leaving none.
-                QWidget passing;
-                passing.show();
-                passing.activateWindow();
-                for (int i = 0; i < 100 && QApplication::activeWindow() != &passing; ++i)
-                    QApplication::processEvents();
-            }
-            QApplication::processEvents();
-            noneActive = QApplication::activeWindow() == nullptr;
+            noneActive = test::leaveNoWindowActive();
             TDIALOG dlg{TDIALOG::NewArgs{.resName = "TESTDLG"}};
             dlg.ACTIVATE({});
             w.END();

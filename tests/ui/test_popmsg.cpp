@@ -4,6 +4,7 @@
 #include "platform/qt/qtmsgboxes.h"
 #include "platform/scripted.h"
 #include "platform/typeahead.h"
+#include "support/ui/activation.h"
 #include "ui/font.h"
 #include "ui/popmsg.h"
 #include "ui/waitbox.h"
@@ -398,15 +399,7 @@ TEST_F(PopMsg, ABoxOpenedWhileNoWindowIsActiveBelongsToTheMainWindow)
     QMainWindow main;
     main.resize(300, 200);
     main.show();
-    {
-        // A window that takes the activation and goes, leaving none.
-        QWidget passing;
-        passing.show();
-        QApplication::setActiveWindow(&passing);
-        for (int i = 0; i < 100 && QApplication::activeWindow() != &passing; ++i) QApplication::processEvents();
-    }
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    ASSERT_TRUE(test::leaveNoWindowActive());
     std::unique_ptr<QMessageBox> box(platform::buildMessageBox({1, "Attenzione", "Codice negozio non trovato."}));
     EXPECT_EQ(box->parentWidget(), &main);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
