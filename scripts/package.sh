@@ -59,8 +59,11 @@ kill -0 "$pid" 2>/dev/null || { cat "$work/velt.log" >&2; fail "the installed pr
 kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 echo "package: the installed program made its tables in a new per-user directory"
 
-# A shared data directory that is not there is never made.
-if VELT_DATA="$work/share/velt" velt_avvio >/dev/null 2>&1; then fail "velt_avvio started on a missing VELT_DATA"; fi
+# A shared data directory that is not there is never made. Without a
+# display: with one, the launcher's message window would wait for a click.
+if env -u DISPLAY -u WAYLAND_DISPLAY VELT_DATA="$work/share/velt" velt_avvio >/dev/null 2>&1; then
+  fail "velt_avvio started on a missing VELT_DATA"
+fi
 [ ! -e "$work/share" ] || fail "velt_avvio made the missing VELT_DATA directory"
 # The demo maker takes no option for a directory.
 (cd "$work" && { velt_demodata --help 2>/dev/null; [ $? -eq 2 ]; } && [ ! -e "$work/--help" ]) ||
