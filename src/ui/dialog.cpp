@@ -1,13 +1,13 @@
 // TDIALOG: lifecycle, keyboard, __VALID, ITEM, CTL, REFRESHALL, runEvent.
 #include "ui/dialog.h"
 
+#include "platform/qt/ownerwindow.h"
 #include "ui/errorsys.h"
 #include "ui/popmsg.h"
 #include "ui/registry.h"
 #include "ui/style.h"
 #include "ui/syscolor.h"
 #include "ui/typeahead.h"
-#include "ui/waitbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -402,15 +402,11 @@ void TDIALOG::ACTIVATE(const ActivateArgs& a)
 
 void TDIALOG::build(const ActivateArgs&)
 {
-    // Owner.
+    // Owner. Where it is the active window: right after a dialog closes,
+    // when none is active yet, the one the activation is on its way back to.
     QWidget* parent = nullptr;
     if (OWND && OWND->HWND) parent = OWND->HWND->window();
-    else if (shownStack().size() > 1 || TWINDOW::mainLoopRunning()) {
-        parent = QApplication::activeWindow();
-        // Right after a dialog closes, the window under it may not be active
-        // yet; without an owner the dialog would float apart from the program.
-        if (!parent) parent = workingWindow();
-    }
+    else if (shownStack().size() > 1 || TWINDOW::mainLoopRunning()) parent = platform::ownerWindow();
     else if (TWINDOW* m = TWINDOW::mainWindow()) parent = m->HWND;
     // The chosen owner is the dialog's owner from now on (messages of its
     // controls go to the owner's message bar).

@@ -62,8 +62,8 @@ TMSGBOX* waitBox();
 // The window the user works in: the active window, or (while the activation
 // is still on a wait box, or on nothing because the window manager has not
 // yet handed it back after a dialog closed) the innermost modal window, else
-// the main window. nullptr when none is shown. A wait disables it while it
-// runs; a dialog opened meanwhile belongs to it.
+// the main window. nullptr when none is shown. A wait or a print job
+// disables it while it runs.
 QWidget* workingWindow();
 
 } // namespace velt
